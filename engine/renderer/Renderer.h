@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+
+// Blend factors carry the OpenGL enum values, so particle files and GL agree.
+struct BlendFunc {
+    uint32_t src = 1;       // GL_ONE
+    uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+
+    static constexpr BlendFunc alphaPremultiplied() { return {1, 0x0303}; }
+    static constexpr BlendFunc alphaNonPremultiplied() { return {0x0302, 0x0303}; }
+    static constexpr BlendFunc additive() { return {0x0302, 1}; }
+    static constexpr BlendFunc disabled() { return {1, 0}; }
+    constexpr bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
+    constexpr bool operator!=(BlendFunc o) const { return !(*this == o); }
+};
+
+// One vertex in design points (world space after the node transforms), with a colour and
+// texture coordinates in [0, 1].
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+enum class Primitive { Triangles, TriangleStrip };
+
+// Everything one draw call needs. The vertex and index memory belongs to the emitter and must
+// stay valid until `submit` returns; backends copy what they keep.
+struct DrawCommand {
+    Primitive primitive = Primitive::Triangles;
+    const Texture2D* texture = nullptr;  // null: untextured (colour only)
+    bool blend = true;
+    BlendFunc blendFunc;
+    const Vertex* vertices = nullptr;
+    size_t vertexCount = 0;
+    const uint16_t* indices = nullptr;  // null: draw the vertices in order
+    size_t indexCount = 0;
+};
+
+struct FrameStats {
+    unsigned drawCalls = 0;
+    unsigned textureBinds = 0;
+    unsigned blendChanges = 0;
+    unsigned vertices = 0;
+};
+
+// The sink of draw commands. Nodes emit commands in visit order; a backend turns them into
+// pixels (OpenGL ES) or records them (tests, benchmarks). State changes are counted against the
+// previous command of the same frame: a bind when the texture differs, a blend change when the
+// blend switch or function differs.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual void beginFrame(const Color4F& clearColor);
+    virtual void submit(const DrawCommand& command) = 0;
+    virtual void endFrame() {}
+
+    const FrameStats& getFrameStats() const { return stats; }
+
+protected:
+    // Updates `stats` for a command; backends call it from `submit`.
+    void count(const DrawCommand& command);
+
+    FrameStats stats;
+    const Texture2D* lastTexture = nullptr;
+    bool lastBlend = false;
+    BlendFunc lastBlendFunc;
+    bool firstCommand = true;
+};
+
+}  // namespace engine
