@@ -24,7 +24,7 @@ class Touch;
 // Actions and scheduled calls go to the director's action manager and scheduler; clean-up stops
 // them both.
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -176,20 +176,28 @@ public:
     // Emits this node's own draw commands; `nodeToWorld` maps its content space to design points.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
-protected:
+  protected:
     Node();
-    void sortChildrenIfNeeded();
+    // Restores the (z, arrival) order after additions and reorders; cheap when nothing changed.
+    void sortChildrenIfNeeded() const;
 
-private:
+  private:
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { transformDirty = true; }
+    // Ancestors (this node included) cannot become children of it.
+    bool isAncestorOrSelf(const Node* node) const;
+    uint8_t parentOpacityForChildren() const;
+    Color3B parentColorForChildren() const;
 
-    std::vector<RefPtr<Node>> children;
+    // Kept sorted lazily: `childrenOrderDirty` is set by additions and reorders, and readers sort
+    // before they look, so a burst of additions costs one sort.
+    mutable std::vector<RefPtr<Node>> children;
     Node* parent = nullptr;
     int localZOrder = 0;
-    unsigned orderOfArrival = 0;
-    bool childrenOrderDirty = false;
+    // Taken from a global counter on every addition and reorder; breaks ties among equal z.
+    uint64_t orderOfArrival = 0;
+    mutable bool childrenOrderDirty = false;
     int tag = kInvalidTag;
     RefPtr<Ref> userObject;
     void* userData = nullptr;
@@ -213,6 +221,9 @@ private:
     bool cascadeColor = false;
 
     bool running = false;
+    // Set by onEnterTransitionDidFinish until the node starts leaving; a child added meanwhile
+    // gets the event at once.
+    bool enterTransitionFinished = false;
     RefPtr<Scheduler> scheduler;
     RefPtr<ActionManager> actionManager;
 };
