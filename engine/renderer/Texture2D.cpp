@@ -1,0 +1,152 @@
+#include "engine/renderer/Texture2D.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/director/Director.h"
+
+namespace engine {
+
+namespace {
+PixelFormat defaultPixelFormat = PixelFormat::RGBA8888;
+}
+
+Texture2D* Texture2D::create() {
+    Texture2D* texture = new Texture2D();
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() = default;
+
+bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned height,
+                               std::vector<uint8_t> bytes) {
+    if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize) {
+        std::fprintf(stderr, "engine: Texture2D: invalid size %ux%u (1 to %u pixels a side)\n",
+                     width, height, kMaxSize);
+        return false;
+    }
+    const size_t expected = static_cast<size_t>(width) * height * (getBitsPerPixel(format) / 8);
+    if (bytes.size() != expected) {
+        std::fprintf(stderr, "engine: Texture2D: %zu bytes for %ux%u %s, expected %zu\n",
+                     bytes.size(), width, height, getPixelFormatName(format), expected);
+        return false;
+    }
+    pixelFormat = format;
+    pixelsWide = width;
+    pixelsHigh = height;
+    pixelData = std::move(bytes);
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    contentScaleFactor = scale > 0.0f ? scale : 1.0f;
+    ++revision;
+    return true;
+}
+
+bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned height,
+                               const void* bytes, size_t length) {
+    if (!bytes && length > 0) {
+        std::fprintf(stderr, "engine: Texture2D: null pixel pointer\n");
+        return false;
+    }
+    std::vector<uint8_t> copy(length);
+    if (length > 0) {
+        std::memcpy(copy.data(), bytes, length);
+    }
+    return initWithPixels(format, width, height, std::move(copy));
+}
+
+Size Texture2D::getContentSize() const {
+    return Size(static_cast<float>(pixelsWide) / contentScaleFactor,
+                static_cast<float>(pixelsHigh) / contentScaleFactor);
+}
+
+void Texture2D::setTexParameters(const TexParams& params) {
+    if (params != texParams) {
+        texParams = params;
+        ++revision;
+    }
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    TexParams params = texParams;
+    params.minFilter = TextureFilter::Linear;
+    params.magFilter = TextureFilter::Linear;
+    setTexParameters(params);
+}
+
+void Texture2D::setAliasTexParameters() {
+    TexParams params = texParams;
+    params.minFilter = TextureFilter::Nearest;
+    params.magFilter = TextureFilter::Nearest;
+    setTexParameters(params);
+}
+
+void Texture2D::releasePixelData() {
+    std::vector<uint8_t>().swap(pixelData);
+}
+
+unsigned Texture2D::getBitsPerPixel(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA8888:
+            return 32;
+        case PixelFormat::RGB888:
+            return 24;
+        case PixelFormat::RGBA4444:
+        case PixelFormat::RGBA5551:
+        case PixelFormat::RGB565:
+        case PixelFormat::LA88:
+            return 16;
+        case PixelFormat::A8:
+        case PixelFormat::L8:
+            return 8;
+    }
+    return 32;
+}
+
+bool Texture2D::hasAlpha(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA8888:
+        case PixelFormat::RGBA4444:
+        case PixelFormat::RGBA5551:
+        case PixelFormat::A8:
+        case PixelFormat::LA88:
+            return true;
+        case PixelFormat::RGB565:
+        case PixelFormat::RGB888:
+        case PixelFormat::L8:
+            return false;
+    }
+    return true;
+}
+
+const char* Texture2D::getPixelFormatName(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA8888:
+            return "RGBA8888";
+        case PixelFormat::RGBA4444:
+            return "RGBA4444";
+        case PixelFormat::RGBA5551:
+            return "RGBA5551";
+        case PixelFormat::RGB565:
+            return "RGB565";
+        case PixelFormat::RGB888:
+            return "RGB888";
+        case PixelFormat::A8:
+            return "A8";
+        case PixelFormat::L8:
+            return "L8";
+        case PixelFormat::LA88:
+            return "LA88";
+    }
+    return "unknown";
+}
+
+PixelFormat Texture2D::getDefaultPixelFormat() {
+    return defaultPixelFormat;
+}
+
+void Texture2D::setDefaultPixelFormat(PixelFormat format) {
+    defaultPixelFormat = format;
+}
+
+}  // namespace engine
