@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #include "engine/base/Ref.h"
@@ -13,7 +14,10 @@ class Node;
 // it has actions. Adding, removing and finishing actions from inside an action's update or a
 // call-back is safe.
 class ActionManager : public Ref {
-public:
+  public:
+    // The director schedules `update` at this priority, so actions run before every node update.
+    static constexpr int kSchedulerPriority = INT_MIN;
+
     ActionManager();
     ~ActionManager() override;
 
@@ -30,7 +34,7 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-private:
+  private:
     struct Impl;
     Impl* impl;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -9,6 +11,7 @@
 namespace engine {
 
 class ActionManager;
+class KeypadDispatcher;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -22,10 +25,13 @@ enum class ResolutionPolicy { FixedWidth, FixedHeight };
 // The one display director: owns the scheduler, the action manager, the touch dispatcher and the
 // running scene, converts frame pixels to design points, and runs one frame per `mainLoop`.
 class Director {
-public:
+  public:
     static Director* getInstance();
-    // Ends the instance (tests start each case from a fresh director).
+    // Ends the instance (tests start each case from a fresh director): the running scene leaves
+    // (exit and clean-up), everything is released and the autorelease pool drained.
     static void purgeInstance();
+    // Whether an instance exists; lets late destructors avoid creating a new director.
+    static bool hasInstance();
 
     // --- Display ------------------------------------------------------------------------------
     // The drawing surface in pixels.
@@ -40,6 +46,8 @@ public:
     float getFrameScale() const { return frameScale; }
     // Frame pixels (origin top-left, y down) to design points (origin bottom-left, y up).
     Vec2 convertFrameToPoints(const Vec2& framePixel) const;
+    // The inverse: design points to frame pixels.
+    Vec2 convertPointsToFrame(const Vec2& point) const;
     // Resource pixels per point, set from the chosen resource set.
     float getContentScaleFactor() const { return contentScaleFactor; }
     void setContentScaleFactor(float value) { contentScaleFactor = value; }
@@ -66,7 +74,8 @@ public:
     void startAnimation() { animating = true; }
     void stopAnimation() { animating = false; }
     bool isAnimating() const { return animating; }
-    // Asks the host to close the application; the running scene is ended at the next frame.
+    // Asks the host to close the application: the next frame ends the running scene (exit and
+    // clean-up) instead of running, and from then on isEndRequested is true and frames do nothing.
     void end();
     bool isEndRequested() const { return endRequested; }
     unsigned getTotalFrames() const { return totalFrames; }
@@ -74,15 +83,46 @@ public:
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
     TouchDispatcher* getTouchDispatcher() const;
+    KeypadDispatcher* getKeypadDispatcher() const;
+
+    // --- Input from the host ------------------------------------------------------------------
+    // Touches in frame pixels (origin top-left), one call per event with every finger it
+    // concerns. They are queued and dispatched, in order, at the start of the next frame.
+    void handleTouchesBegin(size_t count, const intptr_t* ids, const float* xs, const float* ys);
+    void handleTouchesMove(size_t count, const intptr_t* ids, const float* xs, const float* ys);
+    void handleTouchesEnd(size_t count, const intptr_t* ids, const float* xs, const float* ys);
+    void handleTouchesCancel(size_t count, const intptr_t* ids, const float* xs, const float* ys);
+    // One finger, same queue.
+    void handleTouchBegin(intptr_t id, float x, float y) { handleTouchesBegin(1, &id, &x, &y); }
+    void handleTouchMove(intptr_t id, float x, float y) { handleTouchesMove(1, &id, &x, &y); }
+    void handleTouchEnd(intptr_t id, float x, float y) { handleTouchesEnd(1, &id, &x, &y); }
+    void handleTouchCancel(intptr_t id, float x, float y) { handleTouchesCancel(1, &id, &x, &y); }
+    // The back key, queued with the touches.
+    void handleKeyBackClicked();
     // Not owned; null draws nothing.
     Renderer* getRenderer() const { return renderer; }
     void setRenderer(Renderer* value) { renderer = value; }
 
-private:
+  private:
     Director();
     ~Director();
+    enum class InputKind { TouchesBegan, TouchesMoved, TouchesEnded, TouchesCancelled, Back };
+    struct QueuedTouch {
+        intptr_t id;
+        Vec2 framePixel;
+    };
+    struct QueuedInput {
+        InputKind kind;
+        size_t first;  // into queuedTouches
+        size_t count;
+    };
+
     void updateWinSize();
     void setNextScene();
+    void queueTouches(InputKind kind, size_t count, const intptr_t* ids, const float* xs,
+                      const float* ys);
+    void dispatchQueuedInput();
+    void endRunningScene();
 
     Size frameSize{480, 320};
     Size designSize{480, 320};
@@ -97,12 +137,21 @@ private:
     RefPtr<Scheduler> scheduler;
     RefPtr<ActionManager> actionManager;
     TouchDispatcher* touchDispatcher = nullptr;
+    KeypadDispatcher* keypadDispatcher = nullptr;
+    // Input queued by the host for the next frame, and the buffers used to dispatch it (swapped,
+    // so that input arriving during dispatch waits for the following frame).
+    std::vector<QueuedInput> queuedInput;
+    std::vector<QueuedTouch> queuedTouches;
+    std::vector<QueuedInput> dispatchingInput;
+    std::vector<QueuedTouch> dispatchingTouches;
+    std::vector<intptr_t> touchIds;
+    std::vector<Vec2> touchPoints;
     RefPtr<Scene> runningScene;
     RefPtr<Scene> nextScene;
     Renderer* renderer = nullptr;
     bool animating = true;
+    bool endPending = false;
     bool endRequested = false;
-    bool ended = false;
     unsigned totalFrames = 0;
 };
 
