@@ -13,19 +13,31 @@ class Node;
 // Runs the actions of all nodes, once per frame from the scheduler. A target is retained while
 // it has actions. Adding, removing and finishing actions from inside an action's update or a
 // call-back is safe.
+//
+// An action starts (`startWithTarget`) when it is added and is stepped from the next pass on;
+// one added during a pass waits for the next frame. An action that finishes is stopped and
+// removed in the frame it finishes; a removed action is stopped at once (so that what it must
+// undo, such as a shake, is undone) and released after the pass. Actions of one target run in
+// the order they were added; targets in the order they got their first action.
 class ActionManager : public Ref {
   public:
-    // The director schedules `update` at this priority, so actions run before every node update.
+    // The director schedules `update` with this priority so that actions run before every
+    // node's own update of the same frame.
     static constexpr int kSchedulerPriority = INT_MIN;
 
     ActionManager();
     ~ActionManager() override;
 
+    // A call from inside an action of this manager is ignored.
     void update(float dt);
 
+    // Starts `action` on `target`. `paused` is the state of a target that has no action yet; a
+    // target that has keeps its state. An action that is already running is left alone.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
+    // Removes the first action of the target with this tag.
     void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
@@ -33,6 +45,7 @@ class ActionManager : public Ref {
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
   private:
     struct Impl;
