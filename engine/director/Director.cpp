@@ -11,6 +11,7 @@
 #include "engine/input/TouchPhase.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace engine {
 
@@ -158,7 +159,7 @@ Scene* Director::getRunningScene() const {
 }
 
 bool Director::isTransitionRunning() const {
-    return false;
+    return dynamic_cast<TransitionScene*>(runningScene.get()) != nullptr;
 }
 
 void Director::setNextScene() {
@@ -166,16 +167,30 @@ void Director::setNextScene() {
     RefPtr<Scene> previous = runningScene;
     RefPtr<Scene> incoming = nextScene;
     nextScene = nullptr;
+    auto* previousTransition = dynamic_cast<TransitionScene*>(previous.get());
+    auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming.get());
+    // A transition that has run its course hands over a scene that has already entered.
+    const bool transitionFinishing = previousTransition && previousTransition->isFinished() &&
+                                     previousTransition->getInScene() == incoming.get();
+
     if (previous) {
-        previous->onExitTransitionDidStart();
-        previous->onExit();
-        previous->cleanup();
+        if (incomingTransition && !previousTransition) {
+            // The transition shows the outgoing scene for a while and ends it itself.
+            incomingTransition->setOutScene(previous.get());
+        } else {
+            previous->onExitTransitionDidStart();
+            previous->onExit();
+            previous->cleanup();
+        }
     }
     runningScene = incoming;
-    if (incoming) {
-        incoming->onEnter();
-        incoming->onEnterTransitionDidFinish();
+    if (!incoming) {
+        return;
     }
+    if (!transitionFinishing) {
+        incoming->onEnter();
+    }
+    incoming->onEnterTransitionDidFinish();
 }
 
 void Director::endRunningScene() {
