@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Scheduler.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -212,6 +213,8 @@ void Director::end() {
 }
 
 void Director::mainLoop(float dt) {
+    // Work handed over from other threads; also while stopped, as it may restart the animation.
+    MainThreadQueue::getInstance()->drain();
     if (!animating || endRequested) {
         return;
     }
