@@ -1,0 +1,258 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <filesystem>
+
+#include "FileTestSupport.h"
+#include "engine/base/PropertyList.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KeyValueStore::purgeInstance();
+        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setWritablePath(dir / "data");
+    }
+    void TearDown() override {
+        KeyValueStore::purgeInstance();
+        FileUtils::destroyInstance();
+    }
+
+    // A fresh instance that reads the backing file again, as after a restart.
+    KeyValueStore* reopen() {
+        KeyValueStore::purgeInstance();
+        return KeyValueStore::getInstance();
+    }
+
+    std::vector<std::string> corruptFiles() {
+        std::vector<std::string> found;
+        for (const auto& name : test::listDirectory(dir / "data")) {
+            if (name.rfind("settings.plist.corrupt-", 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
+
+    test::TempDirectory dir;
+};
+
+TEST_F(KeyValueStoreTest, TypedValuesSurviveARestart) {
+    const std::vector<std::string> kStrings = {"",        "plain",   " ",
+                                               "<&> \"'", "Küken 🐔", "two\nlines\r\n"};
+    const std::vector<int> kInts = {0, -7, 42, INT_MAX, INT_MIN};
+    const std::vector<double> kDoubles = {0.0, 0.1, 1.0 / 3.0, -1e-300, 123456.789, DBL_MAX};
+
+    KeyValueStore* store = KeyValueStore::getInstance();
+    for (std::size_t i = 0; i < kStrings.size(); ++i) {
+        store->setStringForKey("s" + std::to_string(i), kStrings[i]);
+    }
+    for (std::size_t i = 0; i < kInts.size(); ++i) {
+        store->setIntegerForKey("i" + std::to_string(i), kInts[i]);
+    }
+    for (std::size_t i = 0; i < kDoubles.size(); ++i) {
+        store->setDoubleForKey("d" + std::to_string(i), kDoubles[i]);
+    }
+    store->setBoolForKey("ncs_tqgk_nase", true);
+    store->setBoolForKey("off", false);
+    ASSERT_TRUE(store->flush());
+
+    store = reopen();
+    for (std::size_t i = 0; i < kStrings.size(); ++i) {
+        EXPECT_EQ(store->getStringForKey("s" + std::to_string(i)), kStrings[i]) << i;
+    }
+    for (std::size_t i = 0; i < kInts.size(); ++i) {
+        EXPECT_EQ(store->getIntegerForKey("i" + std::to_string(i)), kInts[i]) << i;
+    }
+    for (std::size_t i = 0; i < kDoubles.size(); ++i) {
+        EXPECT_EQ(store->getDoubleForKey("d" + std::to_string(i)), kDoubles[i]) << i;
+    }
+    EXPECT_TRUE(store->getBoolForKey("ncs_tqgk_nase"));
+    EXPECT_FALSE(store->getBoolForKey("off", true));
+    EXPECT_TRUE(corruptFiles().empty());
+}
+
+TEST_F(KeyValueStoreTest, BackingFileIsADictionaryOfTexts) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    EXPECT_EQ(store->getBackingFilePath(), dir / "data/settings.plist");
+    store->setIntegerForKey("count", -12);
+    store->setBoolForKey("on", true);
+    store->setBoolForKey("off", false);
+    store->setDoubleForKey("ratio", 0.1);
+    store->setStringForKey("name", "Tolmo");
+    ASSERT_TRUE(store->flush());
+
+    // Also what the settings layer reads directly as a property list of key/text pairs.
+    std::string error;
+    const ValueMap file = PropertyList::readDictionary(store->getBackingFilePath(), &error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(Value(file), Value(ValueMap{{"count", "-12"},
+                                          {"name", "Tolmo"},
+                                          {"off", "false"},
+                                          {"on", "true"},
+                                          {"ratio", "0.1"}}));
+}
+
+TEST_F(KeyValueStoreTest, MissingOrUnreadableValuesGiveTheDefault) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    EXPECT_EQ(store->getStringForKey("none"), "");
+    EXPECT_EQ(store->getIntegerForKey("none"), 0);
+    EXPECT_FALSE(store->getBoolForKey("none"));
+    EXPECT_EQ(store->getDoubleForKey("none"), 0.0);
+    EXPECT_EQ(store->getStringForKey("none", "fallback"), "fallback");
+    EXPECT_EQ(store->getIntegerForKey("none", 5), 5);
+    EXPECT_TRUE(store->getBoolForKey("none", true));
+    EXPECT_EQ(store->getDoubleForKey("none", 2.5), 2.5);
+    EXPECT_FALSE(store->hasKey("none"));
+
+    store->setStringForKey("word", "abc");
+    EXPECT_EQ(store->getIntegerForKey("word", 5), 5);
+    EXPECT_TRUE(store->getBoolForKey("word", true));
+    EXPECT_EQ(store->getDoubleForKey("word", 2.5), 2.5);
+
+    // Texts of another type convert where they can.
+    store->setStringForKey("number", "7.9");
+    EXPECT_EQ(store->getIntegerForKey("number"), 7);
+    EXPECT_TRUE(store->getBoolForKey("number"));
+    store->setIntegerForKey("flag", 1);
+    EXPECT_TRUE(store->getBoolForKey("flag"));
+    EXPECT_EQ(store->getStringForKey("flag"), "1");
+
+    store->removeValueForKey("flag");
+    EXPECT_FALSE(store->hasKey("flag"));
+    EXPECT_EQ(store->getIntegerForKey("flag", 3), 3);
+}
+
+TEST_F(KeyValueStoreTest, WritesWithoutFlushAreLost) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setIntegerForKey("kept", 1);
+    ASSERT_TRUE(store->flush());
+    store->setIntegerForKey("kept", 2);
+    store->setIntegerForKey("lost", 3);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("kept"), 1);
+    EXPECT_FALSE(store->hasKey("lost"));
+}
+
+TEST_F(KeyValueStoreTest, BackingFileExistsOnlyAfterTheFirstFlush) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    EXPECT_FALSE(store->isBackingFileExist());
+    store->setBoolForKey("x", true);
+    EXPECT_FALSE(store->isBackingFileExist());
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(store->isBackingFileExist());
+    EXPECT_TRUE(reopen()->isBackingFileExist());
+    EXPECT_EQ(test::listDirectory(dir / "data"), std::vector<std::string>{"settings.plist"});
+
+    // An empty store flushes to a readable, empty dictionary.
+    KeyValueStore::purgeInstance();
+    FileUtils::getInstance()->setWritablePath(dir / "other");
+    store = KeyValueStore::getInstance();
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(store->isBackingFileExist());
+    PlistResult result = PropertyList::readFile(store->getBackingFilePath());
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.value, Value(ValueMap{}));
+}
+
+TEST_F(KeyValueStoreTest, UnreadableFileIsKeptAsideAndReportedOnce) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case kCases[] = {
+        {"empty file", ""},
+        {"garbage", "\x01\x02 not a plist"},
+        {"cut short", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ncs_"},
+        {"array root", "<plist version=\"1.0\"><array><string>a</string></array></plist>"},
+        {"key without value", "<plist version=\"1.0\"><dict><key>a</key></dict></plist>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore::purgeInstance();
+        std::filesystem::remove_all(dir / "data");
+        test::writeText(dir / "data/settings.plist", c.content);
+
+        testing::internal::CaptureStderr();
+        KeyValueStore* store = KeyValueStore::getInstance();
+        EXPECT_EQ(store->getIntegerForKey("a"), 0);
+        EXPECT_FALSE(store->hasKey("a"));
+        EXPECT_FALSE(store->isBackingFileExist());
+        store->setIntegerForKey("fresh", 9);
+        EXPECT_TRUE(store->flush());
+        store = reopen();
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        const auto aside = corruptFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(log.find(aside[0]), std::string::npos) << log;
+        EXPECT_EQ(test::readText(dir / "data/" + aside[0]), c.content);
+        // The later flush wrote a good file.
+        EXPECT_EQ(store->getIntegerForKey("fresh"), 9);
+    }
+}
+
+TEST_F(KeyValueStoreTest, SecondCorruptFileDoesNotReplaceTheFirst) {
+    test::writeText(dir / "data/settings.plist", "first bad");
+    KeyValueStore::getInstance();
+    reopen();  // nothing left to move
+    test::writeText(dir / "data/settings.plist", "second bad");
+    testing::internal::CaptureStderr();
+    reopen();
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> contents;
+    for (const auto& name : corruptFiles()) {
+        contents.push_back(test::readText(dir / "data/" + name));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first bad", "second bad"}));
+}
+
+TEST_F(KeyValueStoreTest, FailedFlushKeepsTheOldFile) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setStringForKey("level", "w1l1");
+    ASSERT_TRUE(store->flush());
+    const std::string before = test::readText(store->getBackingFilePath());
+
+    store->setStringForKey("level", std::string(8192, 'w'));
+    testing::internal::CaptureStderr();
+    bool flushed = true;
+    {
+        test::FileSizeLimit limit(2048);  // as on a full disk
+        ASSERT_TRUE(limit.isActive());
+        flushed = store->flush();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(flushed);
+    EXPECT_NE(log.find("settings.plist"), std::string::npos) << log;
+    EXPECT_EQ(test::readText(store->getBackingFilePath()), before);
+    EXPECT_EQ(test::listDirectory(dir / "data"), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(reopen()->getStringForKey("level"), "w1l1");
+}
+
+TEST_F(KeyValueStoreTest, FlushFailsWhereNoDirectoryCanBeMade) {
+    test::writeText(dir / "plainfile", "not a directory");
+    KeyValueStore::purgeInstance();
+    FileUtils::getInstance()->setWritablePath(dir / "plainfile/data");
+    testing::internal::CaptureStderr();
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setBoolForKey("x", true);
+    EXPECT_FALSE(store->flush());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("plainfile/data"), std::string::npos) << log;
+    EXPECT_FALSE(store->isBackingFileExist());
+    EXPECT_EQ(test::readText(dir / "plainfile"), "not a directory");
+}
+
+}  // namespace
+}  // namespace engine
