@@ -10,7 +10,7 @@ class Node;
 // then `step(dt)` every frame until `isDone`, then `stop`. Interval actions map elapsed time to
 // `update(t)` with t in [0, 1]; t = 1 is always delivered exactly once at the end.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // A fresh copy in its initial state, so that one description can run on several nodes.
@@ -29,7 +29,7 @@ public:
     int getTag() const { return tag; }
     void setTag(int value) { tag = value; }
 
-protected:
+  protected:
     Action() = default;
 
     // Not owned: the action manager keeps the target alive while the action runs.

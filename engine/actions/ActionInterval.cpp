@@ -1,0 +1,54 @@
+#include "engine/actions/ActionInterval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Scheduler.h"
+
+namespace engine {
+
+bool ActionInterval::initWithDuration(float seconds) {
+    duration = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    return true;
+}
+
+bool ActionInterval::isDone() const {
+    return stepped && elapsed >= duration - Scheduler::kTimeEpsilon;
+}
+
+void ActionInterval::startWithTarget(Node* node) {
+    FiniteTimeAction::startWithTarget(node);
+    elapsed = 0.0;
+    stepped = false;
+}
+
+void ActionInterval::step(float dt) {
+    advance(dt);
+}
+
+void ActionInterval::advance(double dt) {
+    elapsed += dt;
+    stepped = true;
+    float t = 1.0f;
+    if (elapsed < duration - Scheduler::kTimeEpsilon) {
+        t = std::clamp(static_cast<float>(elapsed / duration), 0.0f, 1.0f);
+    }
+    update(t);
+}
+
+DelayTime* DelayTime::create(float seconds) {
+    auto* action = new DelayTime();
+    action->initWithDuration(seconds);
+    action->autorelease();
+    return action;
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(duration);
+}
+
+DelayTime* DelayTime::reverse() const {
+    return create(duration);
+}
+
+}  // namespace engine
