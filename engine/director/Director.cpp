@@ -121,12 +121,22 @@ void Director::updateWinSize() {
     }
 }
 
+// In double, as pixel * points / pixels: round sizes then convert exactly (1024 px of a 2048 px
+// frame is 240 points, not 239.99998).
 Vec2 Director::convertFrameToPoints(const Vec2& framePixel) const {
-    return Vec2(framePixel.x / frameScale, (frameSize.height - framePixel.y) / frameScale);
+    const double pointsPerPixel = policy == ResolutionPolicy::FixedWidth
+                                      ? static_cast<double>(designSize.width) / frameSize.width
+                                      : static_cast<double>(designSize.height) / frameSize.height;
+    return Vec2(static_cast<float>(framePixel.x * pointsPerPixel),
+                static_cast<float>((frameSize.height - framePixel.y) * pointsPerPixel));
 }
 
 Vec2 Director::convertPointsToFrame(const Vec2& point) const {
-    return Vec2(point.x * frameScale, frameSize.height - point.y * frameScale);
+    const double pixelsPerPoint = policy == ResolutionPolicy::FixedWidth
+                                      ? static_cast<double>(frameSize.width) / designSize.width
+                                      : static_cast<double>(frameSize.height) / designSize.height;
+    return Vec2(static_cast<float>(point.x * pixelsPerPoint),
+                static_cast<float>(frameSize.height - point.y * pixelsPerPoint));
 }
 
 // --- Scenes -----------------------------------------------------------------------------------
