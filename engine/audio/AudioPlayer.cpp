@@ -1,0 +1,86 @@
+#include "engine/audio/AudioPlayer.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/audio/OpenALAudioPlayer.h"
+#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+
+namespace engine {
+
+namespace {
+
+// The process-wide player and the scheduler that updates it. The scheduler is retained so that
+// the player can be unscheduled safely even after the director that owned it was purged.
+struct InstalledPlayer {
+    std::unique_ptr<AudioPlayer> player;
+    RefPtr<Scheduler> scheduler;
+
+    void reset(std::unique_ptr<AudioPlayer> next) {
+        if (player && scheduler) {
+            scheduler->unscheduleUpdate(player.get());
+        }
+        scheduler = nullptr;
+        player = std::move(next);
+        if (player) {
+            scheduler = Director::getInstance()->getScheduler();
+            AudioPlayer* target = player.get();
+            scheduler->scheduleUpdate(target, AudioPlayer::kUpdatePriority, false,
+                                      [target](float dt) { target->update(dt); });
+        }
+    }
+
+    ~InstalledPlayer() {
+        if (player && scheduler) {
+            scheduler->unscheduleUpdate(player.get());
+        }
+    }
+};
+
+InstalledPlayer& installed() {
+    static InstalledPlayer instance;
+    return instance;
+}
+
+}  // namespace
+
+AudioPlayer::~AudioPlayer() = default;
+
+void AudioPlayer::update(float /*dt*/) {}
+
+AudioPlayer* AudioPlayer::getInstance() {
+    InstalledPlayer& current = installed();
+    if (!current.player) {
+        current.reset(createDefault());
+    }
+    return current.player.get();
+}
+
+AudioPlayer* AudioPlayer::setInstance(std::unique_ptr<AudioPlayer> player) {
+    InstalledPlayer& current = installed();
+    current.reset(std::move(player));
+    return current.player.get();
+}
+
+bool AudioPlayer::hasInstance() {
+    return installed().player != nullptr;
+}
+
+void AudioPlayer::end() {
+    installed().reset(nullptr);
+}
+
+std::unique_ptr<AudioPlayer> AudioPlayer::createDefault() {
+    std::string error;
+    std::unique_ptr<AudioPlayer> player = OpenALAudioPlayer::create({}, &error);
+    if (player) {
+        return player;
+    }
+    std::fprintf(stderr, "audio: %s; playing without sound\n", error.c_str());
+    return std::make_unique<RecordingAudioPlayer>();
+}
+
+}  // namespace engine

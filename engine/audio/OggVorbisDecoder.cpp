@@ -1,0 +1,259 @@
+#include "engine/audio/OggVorbisDecoder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// The library's ready-made callbacks are static objects in its header; ours close nothing, so
+// the file is closed in one place whatever the outcome of opening.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+namespace engine {
+
+struct OggVorbisDecoder::Stream {
+    std::FILE* file = nullptr;
+    OggVorbis_File vorbis;
+    bool vorbisOpen = false;
+};
+
+namespace {
+
+// Largest Ogg page: 27-byte header, up to 255 lacing values, up to 255 * 255 body bytes.
+constexpr long kMaxOggPageBytes = 27 + 255 + 255 * 255;
+constexpr unsigned char kOggEndOfStreamFlag = 0x04;
+
+size_t readCallback(void* ptr, size_t size, size_t count, void* source) {
+    return std::fread(ptr, size, count, static_cast<std::FILE*>(source));
+}
+
+int seekCallback(void* source, ogg_int64_t offset, int whence) {
+    return std::fseek(static_cast<std::FILE*>(source), static_cast<long>(offset), whence);
+}
+
+long tellCallback(void* source) {
+    return std::ftell(static_cast<std::FILE*>(source));
+}
+
+const ov_callbacks kFileCallbacks = {readCallback, seekCallback, nullptr, tellCallback};
+
+// Whether the file ends with a complete Ogg page that closes its stream. libvorbisfile treats a
+// file cut short as a shorter sound; a cut is found here instead: the last page either runs past
+// the end of the file or lacks the end-of-stream flag.
+bool endsWithCompleteLastPage(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return false;
+    }
+    long size = std::ftell(file);
+    if (size <= 0) {
+        return false;
+    }
+    long tailSize = std::min(size, kMaxOggPageBytes + 4);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+    bool readOk = std::fseek(file, size - tailSize, SEEK_SET) == 0 &&
+                  std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    std::fseek(file, 0, SEEK_SET);
+    if (!readOk) {
+        return false;
+    }
+    // From the end backwards, the first page header whose page ends exactly at the end of the
+    // file is the last page.
+    for (long at = tailSize - 27; at >= 0; --at) {
+        const unsigned char* page = tail.data() + at;
+        if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0) {
+            continue;
+        }
+        long segments = page[26];
+        if (at + 27 + segments > tailSize) {
+            continue;
+        }
+        long bodySize = 0;
+        for (long i = 0; i < segments; ++i) {
+            bodySize += page[27 + i];
+        }
+        if (at + 27 + segments + bodySize == tailSize) {
+            return (page[5] & kOggEndOfStreamFlag) != 0;
+        }
+    }
+    return false;
+}
+
+const char* describeOpenError(int code) {
+    switch (code) {
+        case OV_EREAD:
+            return "cannot read file";
+        case OV_ENOTVORBIS:
+            return "not an Ogg Vorbis file";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EBADHEADER:
+            return "damaged Vorbis header";
+        default:
+            return "not a readable Ogg Vorbis file";
+    }
+}
+
+int16_t toSample(float value) {
+    float scaled = value * 32767.0f;
+    // NaN fails both comparisons and becomes silence.
+    if (!(scaled > -32768.0f)) {
+        return scaled < 0.0f ? int16_t(-32768) : int16_t(0);
+    }
+    return static_cast<int16_t>(std::lrint(std::min(scaled, 32767.0f)));
+}
+
+}  // namespace
+
+OggVorbisDecoder::OggVorbisDecoder() = default;
+
+OggVorbisDecoder::~OggVorbisDecoder() {
+    close();
+}
+
+bool OggVorbisDecoder::open(const std::string& path, std::string& error) {
+    close();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = errno == ENOENT ? "file not found"
+                                : std::string("cannot open file: ") + std::strerror(errno);
+        return false;
+    }
+    auto* opened = new Stream();
+    opened->file = file;
+    stream = opened;
+    if (!endsWithCompleteLastPage(file)) {
+        // A foreign file has no page at all; a Vorbis file with a bad ending is truncated.
+        char magic[4] = {};
+        bool isOgg = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+        error = isOgg ? "truncated file" : "not an Ogg Vorbis file";
+        close();
+        return false;
+    }
+    int result = ov_open_callbacks(file, &opened->vorbis, nullptr, 0, kFileCallbacks);
+    if (result != 0) {
+        error = describeOpenError(result);
+        close();
+        return false;
+    }
+    opened->vorbisOpen = true;
+    const vorbis_info* info = ov_info(&opened->vorbis, -1);
+    if (!info || info->channels < 1 || info->rate < 1) {
+        error = "damaged Vorbis header";
+        close();
+        return false;
+    }
+    channels = info->channels;
+    sampleRate = static_cast<int>(info->rate);
+    ogg_int64_t total = ov_pcm_total(&opened->vorbis, -1);
+    totalFrames = total >= 0 ? static_cast<int64_t>(total) : -1;
+    return true;
+}
+
+void OggVorbisDecoder::close() {
+    if (!stream) {
+        return;
+    }
+    if (stream->vorbisOpen) {
+        ov_clear(&stream->vorbis);
+    }
+    if (stream->file) {
+        std::fclose(stream->file);
+    }
+    delete stream;
+    stream = nullptr;
+    channels = 0;
+    sampleRate = 0;
+    totalFrames = -1;
+}
+
+long OggVorbisDecoder::read(int16_t* out, long frames, int outChannels) {
+    if (!stream || frames <= 0 || (outChannels != 1 && outChannels != 2)) {
+        return 0;
+    }
+    long written = 0;
+    while (written < frames) {
+        float** pcm = nullptr;
+        int link = 0;
+        long got = ov_read_float(&stream->vorbis, &pcm, static_cast<int>(frames - written), &link);
+        if (got == OV_HOLE) {
+            // A lost page: libvorbisfile skips it and goes on; the gap is all that is lost.
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        const vorbis_info* info = ov_info(&stream->vorbis, -1);
+        int sourceChannels = info ? info->channels : channels;
+        int16_t* dest = out + written * outChannels;
+        for (long i = 0; i < got; ++i) {
+            if (sourceChannels == 2) {
+                float left = pcm[0][i];
+                float right = pcm[1][i];
+                if (outChannels == 2) {
+                    dest[2 * i] = toSample(left);
+                    dest[2 * i + 1] = toSample(right);
+                } else {
+                    dest[i] = toSample(0.5f * (left + right));
+                }
+                continue;
+            }
+            float mono = 0.0f;
+            for (int c = 0; c < sourceChannels; ++c) {
+                mono += pcm[c][i];
+            }
+            int16_t sample = toSample(mono / static_cast<float>(sourceChannels));
+            if (outChannels == 2) {
+                dest[2 * i] = sample;
+                dest[2 * i + 1] = sample;
+            } else {
+                dest[i] = sample;
+            }
+        }
+        written += got;
+    }
+    return written;
+}
+
+bool OggVorbisDecoder::rewind() {
+    return stream && ov_pcm_seek(&stream->vorbis, 0) == 0;
+}
+
+bool OggVorbisDecoder::decodeMono(const std::string& path, std::vector<int16_t>& samples,
+                                  int& sampleRate, std::string& error) {
+    OggVorbisDecoder decoder;
+    if (!decoder.open(path, error)) {
+        return false;
+    }
+    samples.clear();
+    if (decoder.getTotalFrames() > 0) {
+        samples.reserve(static_cast<size_t>(decoder.getTotalFrames()));
+    }
+    constexpr long kChunkFrames = 4096;
+    for (;;) {
+        size_t at = samples.size();
+        samples.resize(at + kChunkFrames);
+        long got = decoder.read(samples.data() + at, kChunkFrames, 1);
+        if (got < 0) {
+            samples.clear();
+            error = "damaged audio data";
+            return false;
+        }
+        samples.resize(at + static_cast<size_t>(got));
+        if (got == 0) {
+            break;
+        }
+    }
+    if (samples.empty()) {
+        error = "holds no sound";
+        return false;
+    }
+    sampleRate = decoder.getSampleRate();
+    return true;
+}
+
+}  // namespace engine
