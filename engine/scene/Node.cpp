@@ -28,6 +28,42 @@ inline bool drawsBefore(const Node* a, const Node* b, uint64_t arrivalA, uint64_
 
 }  // namespace
 
+// A cursor over a node's children that stays valid while the code it calls adds or removes
+// children: `next` is the index of the next child to visit, and a removal before it moves it
+// back. Cursors live on the stack and form a list per node (iterations can nest).
+class Node::ChildIteration {
+  public:
+    explicit ChildIteration(Node& node) : owner(node) {
+        outer = owner.iterations;
+        owner.iterations = this;
+    }
+    ~ChildIteration() { owner.iterations = outer; }
+    ChildIteration(const ChildIteration&) = delete;
+    ChildIteration& operator=(const ChildIteration&) = delete;
+
+    bool hasNext() const { return next < owner.children.size(); }
+    Node* peek() const { return owner.children[next].get(); }
+    Node* take() { return owner.children[next++].get(); }
+
+    static void childRemoved(ChildIteration* list, size_t index) {
+        for (ChildIteration* it = list; it; it = it->outer) {
+            if (index < it->next) {
+                --it->next;
+            }
+        }
+    }
+    static void allChildrenRemoved(ChildIteration* list) {
+        for (ChildIteration* it = list; it; it = it->outer) {
+            it->next = 0;
+        }
+    }
+
+  private:
+    Node& owner;
+    ChildIteration* outer = nullptr;
+    size_t next = 0;
+};
+
 Node* Node::create() {
     Node* node = new Node();
     if (!node->init()) {
@@ -65,15 +101,11 @@ Node::~Node() {
 // --- Tree -------------------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
-    if (child) {
-        addChild(child, child->localZOrder, child->tag);
-    }
+    addChild(child, child ? child->localZOrder : 0, child ? child->tag : kInvalidTag);
 }
 
 void Node::addChild(Node* child, int z) {
-    if (child) {
-        addChild(child, z, child->tag);
-    }
+    addChild(child, z, child ? child->tag : kInvalidTag);
 }
 
 void Node::addChild(Node* child, int z, int childTag) {
@@ -125,7 +157,7 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const {
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!childrenOrderDirty) {
+    if (!childrenOrderDirty || iterations) {
         return;
     }
     childrenOrderDirty = false;
@@ -189,6 +221,7 @@ void Node::detachChild(size_t index, bool doCleanup) {
     // removes siblings, finds a consistent list; our reference keeps it alive until we are done.
     RefPtr<Node> child = std::move(children[index]);
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+    ChildIteration::childRemoved(iterations, index);
 
     if (child->running) {
         child->onExitTransitionDidStart();
@@ -214,6 +247,7 @@ void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     // Children added by the events of the leaving ones stay: only those present now leave.
     std::vector<RefPtr<Node>> leaving;
     leaving.swap(children);
+    ChildIteration::allChildrenRemoved(iterations);
     for (const RefPtr<Node>& child : leaving) {
         if (child->running) {
             child->onExitTransitionDidStart();
@@ -389,8 +423,9 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     if (!cascadeOpacity) {
         return;
     }
-    for (size_t i = 0; i < children.size(); ++i) {
-        children[i]->updateDisplayedOpacity(displayedOpacity);
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
+        child->updateDisplayedOpacity(displayedOpacity);
     }
 }
 
@@ -406,8 +441,9 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     if (!cascadeColor) {
         return;
     }
-    for (size_t i = 0; i < children.size(); ++i) {
-        children[i]->updateDisplayedColor(displayedColor);
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
+        child->updateDisplayedColor(displayedColor);
     }
 }
 
@@ -417,8 +453,9 @@ void Node::setCascadeOpacityEnabled(bool value) {
     }
     cascadeOpacity = value;
     const uint8_t pushed = parentOpacityForChildren();
-    for (size_t i = 0; i < children.size(); ++i) {
-        children[i]->updateDisplayedOpacity(pushed);
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
+        child->updateDisplayedOpacity(pushed);
     }
 }
 
@@ -428,14 +465,15 @@ void Node::setCascadeColorEnabled(bool value) {
     }
     cascadeColor = value;
     const Color3B pushed = parentColorForChildren();
-    for (size_t i = 0; i < children.size(); ++i) {
-        children[i]->updateDisplayedColor(pushed);
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
+        child->updateDisplayedColor(pushed);
     }
 }
 
 // --- Life cycle -------------------------------------------------------------------------------
-// Every event reaches the node first, then its children in drawing order. The loops go by index
-// and hold the visited child, so events that add or remove nodes never invalidate them; a child
+// Every event reaches the node first, then its children in drawing order. The loops hold the
+// visited child and a cursor, so events that add or remove nodes never invalidate them; a child
 // that already received the event (added to a running parent meanwhile) is skipped.
 
 void Node::onEnter() {
@@ -443,8 +481,8 @@ void Node::onEnter() {
     running = true;
     resume();
     sortChildrenIfNeeded();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefPtr<Node> child = children[i];
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
         if (!child->running) {
             child->onEnter();
         }
@@ -454,8 +492,8 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     enterTransitionFinished = true;
     sortChildrenIfNeeded();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefPtr<Node> child = children[i];
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
         if (!child->enterTransitionFinished) {
             child->onEnterTransitionDidFinish();
         }
@@ -465,8 +503,8 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExitTransitionDidStart() {
     enterTransitionFinished = false;
     sortChildrenIfNeeded();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefPtr<Node> child = children[i];
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
         child->onExitTransitionDidStart();
     }
 }
@@ -475,8 +513,8 @@ void Node::onExit() {
     pause();
     running = false;
     sortChildrenIfNeeded();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefPtr<Node> child = children[i];
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
         if (child->running) {
             child->onExit();
         }
@@ -486,8 +524,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefPtr<Node> child = children[i];
+    for (ChildIteration it(*this); it.hasNext();) {
+        RefPtr<Node> child(it.take());
         child->cleanup();
     }
 }
@@ -580,21 +618,16 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     sortChildrenIfNeeded();
     const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
 
-    // By index, holding the visited child: a draw or visit that removes nodes stays safe (a
-    // sibling may then be skipped for this frame, never visited twice or freed under us).
-    size_t i = 0;
-    for (; i < children.size(); ++i) {
-        Node* child = children[i].get();
-        if (child->localZOrder >= 0) {
-            break;
-        }
-        RefPtr<Node> hold(child);
+    // The cursor and the held reference keep this safe when a draw or visit removes nodes.
+    ChildIteration it(*this);
+    while (it.hasNext() && it.peek()->localZOrder < 0) {
+        RefPtr<Node> child(it.take());
         child->visit(renderer, nodeToWorld);
     }
     draw(renderer, nodeToWorld);
-    for (; i < children.size(); ++i) {
-        RefPtr<Node> hold(children[i]);
-        hold->visit(renderer, nodeToWorld);
+    while (it.hasNext()) {
+        RefPtr<Node> child(it.take());
+        child->visit(renderer, nodeToWorld);
     }
 }
 

@@ -179,6 +179,8 @@ class Node : public Ref {
   protected:
     Node();
     // Restores the (z, arrival) order after additions and reorders; cheap when nothing changed.
+    // While the children are being iterated (visit, events) the order is left alone until the
+    // iteration ends, so no child is skipped or met twice.
     void sortChildrenIfNeeded() const;
 
   private:
@@ -189,6 +191,11 @@ class Node : public Ref {
     bool isAncestorOrSelf(const Node* node) const;
     uint8_t parentOpacityForChildren() const;
     Color3B parentColorForChildren() const;
+
+    // Iterations over the children register a cursor (the index of the next child) so that
+    // removals made by the visited children's code keep them on track.
+    class ChildIteration;
+    ChildIteration* iterations = nullptr;
 
     // Kept sorted lazily: `childrenOrderDirty` is set by additions and reorders, and readers sort
     // before they look, so a burst of additions costs one sort.
