@@ -2,12 +2,11 @@
 
 // Test support: synthesises small Ogg Vorbis files with libvorbisenc, so that the audio tests
 // carry no binary fixtures, and measures rendered sample blocks.
+// Temporary directories and whole-file reads and writes come from FileTestSupport.h.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,60 +139,6 @@ inline int zeroCrossings(const std::vector<float>& samples, int channels, int ch
         }
     }
     return crossings;
-}
-
-// A fresh directory under the system's temporary directory, removed with its files by the
-// destructor.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tlm_audio_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) {
-            path = buffer.data();
-        }
-    }
-    ~TempDir() {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& getPath() const { return path; }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-
-  private:
-    std::string path;
-};
-
-// Writes `bytes` to `path` as they are.
-inline bool writeBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-inline std::string readBytes(const std::string& path) {
-    std::string bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return bytes;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(file);
-    return bytes;
 }
 
 }  // namespace tlmtest

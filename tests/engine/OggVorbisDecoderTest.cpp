@@ -5,10 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "FileTestSupport.h"
 #include "OggToneWriter.h"
 
 using engine::OggVorbisDecoder;
-using tlmtest::TempDir;
+using engine::test::TempDirectory;
 
 namespace {
 
@@ -24,8 +25,8 @@ double rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
 }  // namespace
 
 TEST(OggVorbisDecoderTest, DecodesATonesLengthRateLevelAndPitch) {
-    TempDir dir;
-    const std::string path = dir.file("tone.ogg");
+    TempDirectory dir;
+    const std::string path = dir / "tone.ogg";
     // 441 Hz at 44.1 kHz: exactly 100 frames per period.
     ASSERT_TRUE(tlmtest::writeOggTone(path, 441.0, 0.5, 1, 44100, 0.5f));
 
@@ -48,10 +49,10 @@ TEST(OggVorbisDecoderTest, DecodesATonesLengthRateLevelAndPitch) {
 }
 
 TEST(OggVorbisDecoderTest, MixesChannelsToTheAskedCount) {
-    TempDir dir;
-    const std::string opposite = dir.file("opposite.ogg");
-    const std::string leftOnly = dir.file("left.ogg");
-    const std::string mono = dir.file("mono.ogg");
+    TempDirectory dir;
+    const std::string opposite = dir / "opposite.ogg";
+    const std::string leftOnly = dir / "left.ogg";
+    const std::string mono = dir / "mono.ogg";
     auto sine = [](long i) {
         return 0.5f * std::sin(2.0 * tlmtest::kTestPi * 441.0 * i / 44100.0);
     };
@@ -100,8 +101,8 @@ TEST(OggVorbisDecoderTest, MixesChannelsToTheAskedCount) {
 }
 
 TEST(OggVorbisDecoderTest, ReadsToTheEndAndRewindsToTheSameSamples) {
-    TempDir dir;
-    const std::string path = dir.file("tone.ogg");
+    TempDirectory dir;
+    const std::string path = dir / "tone.ogg";
     ASSERT_TRUE(tlmtest::writeOggTone(path, 300.0, 0.25, 2, 22050));
     OggVorbisDecoder decoder;
     std::string error;
@@ -123,10 +124,10 @@ TEST(OggVorbisDecoderTest, ReadsToTheEndAndRewindsToTheSameSamples) {
 }
 
 TEST(OggVorbisDecoderTest, RefusesFilesItCannotPlay) {
-    TempDir dir;
-    const std::string good = dir.file("good.ogg");
+    TempDirectory dir;
+    const std::string good = dir / "good.ogg";
     ASSERT_TRUE(tlmtest::writeOggTone(good, 441.0, 1.0));
-    const std::string bytes = tlmtest::readBytes(good);
+    const std::string bytes = engine::test::readText(good);
     ASSERT_GT(bytes.size(), 2000u);
 
     struct Case {
@@ -146,10 +147,10 @@ TEST(OggVorbisDecoderTest, RefusesFilesItCannotPlay) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.file("bad.ogg");
+        const std::string path = dir / "bad.ogg";
         std::remove(path.c_str());
         if (!c.missing) {
-            ASSERT_TRUE(tlmtest::writeBytes(path, c.contents));
+            engine::test::writeText(path, c.contents);
         }
         OggVorbisDecoder decoder;
         std::string error;

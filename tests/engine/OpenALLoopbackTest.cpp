@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileTestSupport.h"
 #include "OggToneWriter.h"
 
 using engine::AudioPlayer;
@@ -41,8 +42,8 @@ class OpenALLoopbackTest : public ::testing::Test {
         if (!OpenALAudioPlayer::isLoopbackAvailable()) {
             GTEST_SKIP() << "this OpenAL has no loopback device (ALC_SOFT_loopback)";
         }
-        ASSERT_FALSE(dir.getPath().empty());
-        tone = dir.file("tone.ogg");
+        ASSERT_TRUE(dir.isValid());
+        tone = dir / "tone.ogg";
         ASSERT_TRUE(tlmtest::writeOggTone(tone, kToneHz, 1.0, 1, kRate, 0.5f));
         player = makePlayer(32);
         ASSERT_NE(player, nullptr);
@@ -82,7 +83,7 @@ class OpenALLoopbackTest : public ::testing::Test {
         return channelRms(s, 2, 1, kSettle, kSettle + kWindow);
     }
 
-    tlmtest::TempDir dir;
+    engine::test::TempDirectory dir;
     std::string tone;
     std::unique_ptr<OpenALAudioPlayer> player;
 };
@@ -188,7 +189,7 @@ TEST_F(OpenALLoopbackTest, APausedEffectIsSilentUntilResumed) {
 }
 
 TEST_F(OpenALLoopbackTest, EffectsEndOrLoopAndFreeTheirVoices) {
-    const std::string shortTone = dir.file("short.ogg");
+    const std::string shortTone = dir / "short.ogg";
     ASSERT_TRUE(tlmtest::writeOggTone(shortTone, kToneHz, 0.1, 1, kRate));
     unsigned once = player->playEffect(shortTone, false, 1.0f, -1.0f, 1.0f);
     unsigned looped = player->playEffect(shortTone, true, 1.0f, 1.0f, 1.0f);
@@ -235,11 +236,11 @@ TEST_F(OpenALLoopbackTest, ABusyPoolCutsTheOldestNonLoopingSound) {
 }
 
 TEST_F(OpenALLoopbackTest, BadFilesGiveIdZeroAndOneErrorLine) {
-    const std::string text = dir.file("text.ogg");
-    const std::string truncated = dir.file("truncated.ogg");
-    ASSERT_TRUE(tlmtest::writeBytes(text, "not a sound\n"));
-    std::string bytes = tlmtest::readBytes(tone);
-    ASSERT_TRUE(tlmtest::writeBytes(truncated, bytes.substr(0, bytes.size() * 2 / 3)));
+    const std::string text = dir / "text.ogg";
+    const std::string truncated = dir / "truncated.ogg";
+    engine::test::writeText(text, "not a sound\n");
+    std::string bytes = engine::test::readText(tone);
+    engine::test::writeText(truncated, bytes.substr(0, bytes.size() * 2 / 3));
 
     struct Case {
         const char* name;
@@ -247,7 +248,7 @@ TEST_F(OpenALLoopbackTest, BadFilesGiveIdZeroAndOneErrorLine) {
         const char* reason;
     };
     const Case kCases[] = {
-        {"missing file", dir.file("missing.ogg"), "file not found"},
+        {"missing file", dir / "missing.ogg", "file not found"},
         {"not Ogg Vorbis", text, "not an Ogg Vorbis file"},
         {"truncated", truncated, "truncated file"},
     };
@@ -277,7 +278,7 @@ TEST_F(OpenALLoopbackTest, BadFilesGiveIdZeroAndOneErrorLine) {
 TEST_F(OpenALLoopbackTest, PreloadAndUnload) {
     EXPECT_TRUE(player->preloadEffect(tone));
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(player->preloadEffect(dir.file("missing.ogg")));
+    EXPECT_FALSE(player->preloadEffect(dir / "missing.ogg"));
     EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1u);
 
     unsigned id = player->playEffect(tone, true, 1.0f, 0.0f, 1.0f);
@@ -290,7 +291,7 @@ TEST_F(OpenALLoopbackTest, PreloadAndUnload) {
 
 TEST_F(OpenALLoopbackTest, MusicStreamsThroughUpdates) {
     // 3 s: four times what the queue holds, so it only plays through if update refills it.
-    const std::string music = dir.file("music.ogg");
+    const std::string music = dir / "music.ogg";
     ASSERT_TRUE(tlmtest::writeOggTone(music, kToneHz, 3.0, 2, kRate, 0.5f));
     ASSERT_TRUE(player->playMusic(music, false));
     EXPECT_TRUE(player->isMusicPlaying());
@@ -316,7 +317,7 @@ TEST_F(OpenALLoopbackTest, MusicStreamsThroughUpdates) {
 }
 
 TEST_F(OpenALLoopbackTest, MusicLoopsPausesAndFollowsItsVolume) {
-    const std::string music = dir.file("loop.ogg");
+    const std::string music = dir / "loop.ogg";
     ASSERT_TRUE(tlmtest::writeOggTone(music, kToneHz, 0.3, 1, kRate, 0.5f));
     ASSERT_TRUE(player->playMusic(music, true));
     player->setMusicVolume(0.5f);
@@ -345,7 +346,7 @@ TEST_F(OpenALLoopbackTest, MusicLoopsPausesAndFollowsItsVolume) {
 
 TEST_F(OpenALLoopbackTest, StereoEffectsAreMixedToMono) {
     // Opposite channels cancel when averaged: the effect is silent wherever it is panned.
-    const std::string opposite = dir.file("opposite.ogg");
+    const std::string opposite = dir / "opposite.ogg";
     ASSERT_TRUE(tlmtest::writeOgg(opposite, 2, kRate, kRate / 2, [](int channel, long i) {
         float v = 0.5f * static_cast<float>(std::sin(2.0 * tlmtest::kTestPi * kToneHz * i / kRate));
         return channel == 0 ? v : -v;
