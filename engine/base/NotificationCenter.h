@@ -23,6 +23,7 @@ class NotificationCenter {
     static constexpr const char* kCameToForeground = "engine.came_to_foreground";
 
     static NotificationCenter* getInstance();
+    // Ends the instance with its observers; not from inside a post.
     static void purgeInstance();
 
     NotificationCenter(const NotificationCenter&) = delete;

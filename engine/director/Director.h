@@ -22,8 +22,9 @@ class TouchDispatcher;
 // reverse. No part of the frame is left empty.
 enum class ResolutionPolicy { FixedWidth, FixedHeight };
 
-// The one display director: owns the scheduler, the action manager, the touch dispatcher and the
-// running scene, converts frame pixels to design points, and runs one frame per `mainLoop`.
+// The one display director: owns the scheduler, the action manager, the touch and keypad
+// dispatchers and the running scene, converts frame pixels to design points, and runs one frame per
+// `mainLoop`.
 class Director {
   public:
     static Director* getInstance();
@@ -59,8 +60,13 @@ class Director {
     void setClearColor(const Color4F& value) { clearColor = value; }
 
     // --- Scenes -------------------------------------------------------------------------------
+    // The first scene: it enters (onEnter, onEnterTransitionDidFinish) at once. With a scene
+    // already running this is a replaceScene.
     void runWithScene(Scene* scene);
-    // Replaces the running scene at the start of the next frame (a transition scene counts).
+    // Switches in the next frame, after the scheduler and before drawing: the old scene gets
+    // onExitTransitionDidStart, onExit and cleanup, the new one onEnter and
+    // onEnterTransitionDidFinish. A transition scene instead takes the old scene over and ends
+    // it itself (see TransitionScene).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // True while the running scene is a transition.
@@ -99,6 +105,7 @@ class Director {
     void handleTouchCancel(intptr_t id, float x, float y) { handleTouchesCancel(1, &id, &x, &y); }
     // The back key, queued with the touches.
     void handleKeyBackClicked();
+
     // Not owned; null draws nothing.
     Renderer* getRenderer() const { return renderer; }
     void setRenderer(Renderer* value) { renderer = value; }
