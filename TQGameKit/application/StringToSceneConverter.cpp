@@ -37,5 +37,9 @@ engine::Scene* StringToSceneConverter::getSceneForString(const std::string& name
     }
     // Copied so that a creator may re-register names without pulling itself from under the call.
     const SceneCreator creator = found->second;
-    return creator();
+    engine::Scene* scene = creator();
+    if (scene) {
+        scene->setName(name);
+    }
+    return scene;
 }

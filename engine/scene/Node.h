@@ -57,6 +57,9 @@ class Node : public Ref {
 
     int getTag() const { return tag; }
     void setTag(int value) { tag = value; }
+    // A name for tools and reports (the scene switcher names its scenes).
+    const std::string& getName() const { return name; }
+    void setName(const std::string& value) { name = value; }
     // A retained object that travels with the node.
     Ref* getUserObject() const { return userObject.get(); }
     void setUserObject(Ref* object) { userObject = object; }
@@ -206,6 +209,7 @@ class Node : public Ref {
     uint64_t orderOfArrival = 0;
     mutable bool childrenOrderDirty = false;
     int tag = kInvalidTag;
+    std::string name;
     RefPtr<Ref> userObject;
     void* userData = nullptr;
 
