@@ -182,31 +182,27 @@ void TouchDispatcher::forgetTouch(Touch* touch) {
 
 void TouchDispatcher::handleTouches(TouchPhase phase, size_t count, const intptr_t* ids,
                                     const Vec2* locations) {
-    if (count == 0 || !ids || !locations) {
+    if (count == 0 || !ids || !locations || dispatchDepth > 0) {
         return;
     }
-    // A nested event (a handler feeding touches) must not reuse the outer event's buffers.
-    std::vector<Touch*> nestedTouches;
-    std::vector<Touch*>& touches = dispatchDepth > 0 ? nestedTouches : eventTouches;
+    std::vector<Touch*>& touches = eventTouches;
     touches.clear();
 
     if (phase == TouchPhase::Began) {
         if (!dispatchEvents) {
             return;
         }
-        std::vector<Touch*> nestedReplaced;
-        std::vector<Touch*>& stale = dispatchDepth > 0 ? nestedReplaced : replaced;
-        stale.clear();
+        replaced.clear();
         for (size_t i = 0; i < count; ++i) {
             if (Touch* old = findActive(ids[i])) {
-                stale.push_back(old);
+                replaced.push_back(old);
             }
         }
-        if (!stale.empty()) {
+        if (!replaced.empty()) {
             // The host lost the end of these fingers: close them before reusing their ids.
-            std::vector<RefPtr<Touch>> keepAlive(stale.begin(), stale.end());
-            dispatch(TouchPhase::Cancelled, stale);
-            for (Touch* touch : stale) {
+            std::vector<RefPtr<Touch>> keepAlive(replaced.begin(), replaced.end());
+            dispatch(TouchPhase::Cancelled, replaced);
+            for (Touch* touch : replaced) {
                 forgetTouch(touch);
             }
         }
@@ -244,12 +240,10 @@ void TouchDispatcher::handleTouches(TouchPhase phase, size_t count, const intptr
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touches) {
     ++dispatchDepth;
-    std::vector<Touch*> nestedUnswallowed;
-    std::vector<Touch*>& open = dispatchDepth > 1 ? nestedUnswallowed : unswallowed;
+    std::vector<Touch*>& open = unswallowed;
     open.clear();
 
-    // Entries are neither added nor erased while dispatching, so indices stay valid; the count
-    // is read each time only to be safe against a nested removeAll.
+    // Entries are neither added nor erased while dispatching, so indices stay valid.
     for (Touch* touch : touches) {
         bool swallowed = false;
         for (size_t i = 0; i < targeted.size() && !swallowed; ++i) {
@@ -314,9 +308,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
         }
     }
 
-    if (--dispatchDepth == 0) {
-        applyPendingChanges();
-    }
+    --dispatchDepth;
+    applyPendingChanges();
 }
 
 void TouchDispatcher::eraseRemoved() {

@@ -46,7 +46,7 @@ class TouchDispatcher {
 
     // One input event: `count` fingers with their ids and locations in design points. A Began for
     // an id that is already down cancels the old touch first; other phases for an unknown id are
-    // ignored.
+    // ignored. A call from inside a handler is ignored (the director queues host input anyway).
     void handleTouches(TouchPhase phase, size_t count, const intptr_t* ids, const Vec2* locations);
     // The touches that are down.
     size_t getActiveTouchCount() const { return activeTouches.size(); }
@@ -89,6 +89,7 @@ class TouchDispatcher {
     std::vector<Touch*> eventTouches;
     std::vector<Touch*> unswallowed;
     std::vector<Touch*> replaced;
+    // Above 0 while delegates are being called.
     int dispatchDepth = 0;
     bool dispatchEvents = true;
 };
