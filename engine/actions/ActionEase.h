@@ -32,6 +32,8 @@ class ActionEase : public ActionInterval {
   public:
     void startWithTarget(Node* target) override;
     void stop() override;
+    ActionEase* clone() const override = 0;
+    ActionEase* reverse() const override = 0;
     ActionInterval* getInnerAction() const { return inner.get(); }
 
   protected:
