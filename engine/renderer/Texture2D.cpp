@@ -1,5 +1,6 @@
 #include "engine/renderer/Texture2D.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,23 @@ namespace engine {
 
 namespace {
 PixelFormat defaultPixelFormat = PixelFormat::RGBA8888;
+
+std::vector<Texture2D::LifetimeObserver*>& lifetimeObservers() {
+    static std::vector<Texture2D::LifetimeObserver*> observers;
+    return observers;
+}
+}  // namespace
+
+void Texture2D::addLifetimeObserver(LifetimeObserver* observer) {
+    auto& observers = lifetimeObservers();
+    if (observer && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
+        observers.push_back(observer);
+    }
+}
+
+void Texture2D::removeLifetimeObserver(LifetimeObserver* observer) {
+    auto& observers = lifetimeObservers();
+    observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
 }
 
 Texture2D* Texture2D::create() {
@@ -17,7 +35,13 @@ Texture2D* Texture2D::create() {
     return texture;
 }
 
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D() {
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<LifetimeObserver*> observers = lifetimeObservers();
+    for (LifetimeObserver* observer : observers) {
+        observer->onTextureDestroyed(this);
+    }
+}
 
 bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned height,
                                std::vector<uint8_t> bytes) {

@@ -54,6 +54,16 @@ class Texture2D : public Ref {
     // Largest width or height accepted, in pixels.
     static constexpr unsigned kMaxSize = 16384;
 
+    // Told when a texture is destroyed, so that a backend frees what it made for it (a GL name)
+    // and forgets the pointer. Observers are not owned; they remove themselves before they die.
+    class LifetimeObserver {
+      public:
+        virtual ~LifetimeObserver() = default;
+        virtual void onTextureDestroyed(Texture2D* texture) = 0;
+    };
+    static void addLifetimeObserver(LifetimeObserver* observer);
+    static void removeLifetimeObserver(LifetimeObserver* observer);
+
     // An empty texture; `initWithPixels` gives it a picture.
     static Texture2D* create();
     ~Texture2D() override;
