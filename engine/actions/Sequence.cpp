@@ -25,12 +25,10 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& list) {
         return false;
     }
     actions.reserve(list.size());
-    ends.reserve(list.size());
     double total = 0.0;
     for (FiniteTimeAction* action : list) {
-        actions.emplace_back(action);
         total += action->getDuration();
-        ends.push_back(total);
+        actions.push_back({action, total});
     }
     initWithDuration(static_cast<float>(total));
     return true;
@@ -46,13 +44,13 @@ void Sequence::update(float t) {
     const double time = static_cast<double>(t) * duration;
     const bool atEnd = t >= 1.0f;
     while (current < actions.size()) {
-        FiniteTimeAction* action = actions[current].get();
+        FiniteTimeAction* action = actions[current].action.get();
         if (!currentStarted) {
             action->startWithTarget(target);
             currentStarted = true;
         }
-        const double begin = current == 0 ? 0.0 : ends[current - 1];
-        const double end = ends[current];
+        const double begin = current == 0 ? 0.0 : actions[current - 1].end;
+        const double end = actions[current].end;
         if (!atEnd && time < end - Scheduler::kTimeEpsilon) {
             const double length = end - begin;
             action->update(length > 0.0 ? static_cast<float>((time - begin) / length) : 0.0f);
@@ -71,7 +69,7 @@ void Sequence::update(float t) {
 void Sequence::stop() {
     if (currentStarted && current < actions.size()) {
         currentStarted = false;
-        actions[current]->stop();
+        actions[current].action->stop();
     }
     ActionInterval::stop();
 }
@@ -79,8 +77,8 @@ void Sequence::stop() {
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(actions.size());
-    for (const auto& action : actions) {
-        copies.push_back(action->clone());
+    for (const Entry& entry : actions) {
+        copies.push_back(entry.action->clone());
     }
     return create(copies);
 }
@@ -89,7 +87,7 @@ Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
     reversed.reserve(actions.size());
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        FiniteTimeAction* action = (*it)->reverse();
+        FiniteTimeAction* action = it->action->reverse();
         if (!action) {
             return nullptr;
         }

@@ -31,9 +31,13 @@ class Sequence : public ActionInterval {
   private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& list);
 
-    std::vector<RefPtr<FiniteTimeAction>> actions;
-    // Where each action ends, in seconds from the start of the sequence.
-    std::vector<double> ends;
+    struct Entry {
+        RefPtr<FiniteTimeAction> action;
+        // Where the action ends, in seconds from the start of the sequence.
+        double end = 0.0;
+    };
+    // One block for actions and ends: a step touches both.
+    std::vector<Entry> actions;
     size_t current = 0;
     bool currentStarted = false;
 };

@@ -1,0 +1,128 @@
+// Cost of running actions: one frame of 10,000 nodes, each running forever a sequence of two
+// eased actions, against a lower bound that computes the same eased values into plain structs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kNodes = 10000;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMoveSeconds = 0.5f;
+constexpr float kScaleSeconds = 0.5f;
+constexpr float kMoveX = 20.0f;
+constexpr float kEndScale = 1.5f;
+// Nodes start in batches, one batch per frame, so that their loops are out of phase.
+constexpr int kNodesPerStartFrame = 167;
+
+// One frame of the scene: the director's scheduler runs the action manager.
+void BM_ActionsFrame(benchmark::State& state) {
+    Director::purgeInstance();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    RefPtr<Node> root = Node::create();
+    root->onEnter();
+    for (int i = 0; i < kNodes; ++i) {
+        Node* node = Node::create();
+        root->addChild(node);
+        node->runAction(RepeatForever::create(Sequence::create(
+            {EaseSineInOut::create(MoveBy::create(kMoveSeconds, Vec2(kMoveX, 0))),
+             EaseExponentialOut::create(ScaleTo::create(kScaleSeconds, kEndScale))})));
+        if (i % kNodesPerStartFrame == kNodesPerStartFrame - 1) {
+            scheduler->update(kFrame);
+        }
+    }
+    AutoreleasePool::current().drain();
+    for (auto _ : state) {
+        scheduler->update(kFrame);
+    }
+    benchmark::DoNotOptimize(root->getChildren().back()->getPositionX());
+    state.counters["nodes"] = kNodes;
+    root = nullptr;
+    Director::purgeInstance();
+}
+BENCHMARK(BM_ActionsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same motion without the engine: what the frame cannot go below.
+struct PlainNode {
+    float x = 0.0f;
+    float scale = 1.0f;
+    float startX = 0.0f;
+    float startScale = 1.0f;
+    double elapsed = 0.0;
+};
+
+void stepPlain(std::vector<PlainNode>& nodes, float dt) {
+    const double loop = kMoveSeconds + kScaleSeconds;
+    for (PlainNode& n : nodes) {
+        n.elapsed += dt;
+        if (n.elapsed >= loop) {
+            n.elapsed -= loop;
+            n.startX += kMoveX;
+            n.startScale = n.scale;
+        }
+        if (n.elapsed < kMoveSeconds) {
+            float t = static_cast<float>(n.elapsed / kMoveSeconds);
+            n.x = n.startX + kMoveX * easing::sineInOut(t);
+        } else {
+            float t = static_cast<float>((n.elapsed - kMoveSeconds) / kScaleSeconds);
+            n.x = n.startX + kMoveX;
+            n.scale = n.startScale + (kEndScale - n.startScale) * easing::exponentialOut(t);
+        }
+    }
+}
+
+void BM_BareLoop(benchmark::State& state) {
+    std::vector<PlainNode> nodes(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        nodes[i].elapsed = (kNodes / kNodesPerStartFrame - i / kNodesPerStartFrame) * kFrame;
+    }
+    for (auto _ : state) {
+        stepPlain(nodes, kFrame);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(nodes.back().x);
+    state.counters["nodes"] = kNodes;
+}
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
+
+// Keeps the times of the runs so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto frame = reporter.times.find("BM_ActionsFrame");
+    auto bare = reporter.times.find("BM_BareLoop");
+    if (frame != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
+        std::printf("ratio (actions frame / bare loop): %.2f\n", frame->second / bare->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
