@@ -222,6 +222,8 @@ struct Scheduler::Impl {
 Scheduler::Scheduler() : impl(new Impl) {}
 
 Scheduler::~Scheduler() {
+    // Callbacks are destroyed while the scheduler still works: their captures may call back.
+    unscheduleAll();
     delete impl;
 }
 
