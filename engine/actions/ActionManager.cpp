@@ -1,9 +1,8 @@
 #include "engine/actions/ActionManager.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -20,24 +19,60 @@ struct ActionSlot {
     uint64_t addedInPass = 0;
 };
 
+// The actions of one target. Most targets run one action at a time, so the first slot lives in
+// the record itself: a frame then reads records one after the other and jumps only to actions.
 struct TargetActions {
     Node* target = nullptr;  // retained while the record exists
-    std::vector<ActionSlot> slots;
+    ActionSlot first;
+    std::vector<ActionSlot> more;
+    // Slots in use, removed ones included until the sweep.
+    size_t slotCount = 0;
     size_t live = 0;
     bool paused = false;
     bool dirty = false;
+
+    ActionSlot& slot(size_t i) { return i == 0 ? first : more[i - 1]; }
+    const ActionSlot& slot(size_t i) const { return i == 0 ? first : more[i - 1]; }
+
+    void push(const ActionSlot& added) {
+        if (slotCount == 0) {
+            first = added;
+        } else {
+            more.push_back(added);
+        }
+        ++slotCount;
+    }
+
+    // Drops the removed slots, keeping the order of the others.
+    void compact() {
+        size_t kept = 0;
+        for (size_t i = 0; i < slotCount; ++i) {
+            if (slot(i).action) {
+                slot(kept++) = slot(i);
+            }
+        }
+        slotCount = kept;
+        more.resize(kept > 0 ? kept - 1 : 0);
+        if (kept == 0) {
+            first = ActionSlot();
+        }
+    }
 };
 
 }  // namespace
 
 struct ActionManager::Impl {
-    // Targets in order of their first action; records are only erased outside a pass.
-    std::vector<std::unique_ptr<TargetActions>> records;
-    std::unordered_map<const Node*, TargetActions*> recordByTarget;
-    bool dirty = false;
+    // Stored by value and stepped in storage order. They may move (the vector grows during a
+    // pass, and an emptied record is replaced by the last one after it), so code that calls out
+    // re-reads them by index.
+    std::vector<TargetActions> records;
+    std::unordered_map<const Node*, size_t> indexByTarget;
+    // Targets whose records have removed slots, swept after the pass.
+    std::vector<const Node*> dirtyTargets;
     // References to drop once the structures are consistent again (after the pass).
     std::vector<Ref*> pendingReleases;
     std::vector<Ref*> releasing;
+    bool flushing = false;
 
     uint64_t pass = 0;
     bool updating = false;
@@ -45,17 +80,25 @@ struct ActionManager::Impl {
     Action* current = nullptr;
     bool currentRemoved = false;
 
-    TargetActions* find(const Node* target) const {
-        auto it = recordByTarget.find(target);
-        return it == recordByTarget.end() ? nullptr : it->second;
+    TargetActions* find(const Node* target) {
+        auto it = indexByTarget.find(target);
+        return it == indexByTarget.end() ? nullptr : &records[it->second];
     }
 
-    void detach(TargetActions* record, ActionSlot& slot) {
+    // Removes one slot: the record is updated first, then the action is stopped (it is already
+    // out of the manager when its stop runs) and its release is queued.
+    void removeSlot(TargetActions& record, size_t index) {
+        ActionSlot& slot = record.slot(index);
         Action* action = slot.action;
+        if (!action) {
+            return;
+        }
         slot.action = nullptr;
-        --record->live;
-        record->dirty = true;
-        dirty = true;
+        --record.live;
+        if (!record.dirty) {
+            record.dirty = true;
+            dirtyTargets.push_back(record.target);
+        }
         if (action == current) {
             currentRemoved = true;
         }
@@ -63,18 +106,9 @@ struct ActionManager::Impl {
         pendingReleases.push_back(action);
     }
 
-    // Detaches without touching a slot reference across the stop call: a stop may not add
-    // actions, but the slot vector of another target may grow, so work by index.
-    void removeAt(TargetActions* record, size_t index) {
-        ActionSlot& slot = record->slots[index];
-        if (slot.action) {
-            detach(record, slot);
-        }
-    }
-
-    void removeAllOf(TargetActions* record) {
-        for (size_t i = 0; i < record->slots.size(); ++i) {
-            removeAt(record, i);
+    void removeAllOf(TargetActions& record) {
+        for (size_t i = 0; i < record.slotCount; ++i) {
+            removeSlot(record, i);
         }
     }
 
@@ -83,26 +117,33 @@ struct ActionManager::Impl {
         if (updating) {
             return;
         }
-        if (dirty) {
-            dirty = false;
-            for (auto& record : records) {
-                if (!record->dirty) {
-                    continue;
-                }
-                record->dirty = false;
-                auto& slots = record->slots;
-                slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                           [](const ActionSlot& s) { return !s.action; }),
-                            slots.end());
-                if (record->live == 0) {
-                    recordByTarget.erase(record->target);
-                    pendingReleases.push_back(record->target);
-                    record.reset();
-                }
+        for (const Node* target : dirtyTargets) {
+            auto it = indexByTarget.find(target);
+            if (it == indexByTarget.end()) {
+                continue;
             }
-            records.erase(std::remove(records.begin(), records.end(), nullptr), records.end());
+            const size_t index = it->second;
+            TargetActions& record = records[index];
+            record.dirty = false;
+            record.compact();
+            if (record.live > 0) {
+                continue;
+            }
+            pendingReleases.push_back(record.target);
+            indexByTarget.erase(it);
+            if (index + 1 != records.size()) {
+                records[index] = std::move(records.back());
+                indexByTarget[records[index].target] = index;
+            }
+            records.pop_back();
         }
-        // Releases may destroy nodes whose destructors come back here: work on a private list.
+        dirtyTargets.clear();
+        // Releases may destroy nodes whose destructors come back here; a nested sweep only
+        // queues, and this loop drains until nothing is left.
+        if (flushing) {
+            return;
+        }
+        flushing = true;
         while (!pendingReleases.empty()) {
             releasing.swap(pendingReleases);
             for (Ref* object : releasing) {
@@ -110,10 +151,12 @@ struct ActionManager::Impl {
             }
             releasing.clear();
         }
+        flushing = false;
     }
 };
 
 ActionManager::ActionManager() : impl(new Impl) {
+    impl->dirtyTargets.reserve(64);
     impl->pendingReleases.reserve(64);
     impl->releasing.reserve(64);
 }
@@ -129,13 +172,17 @@ void ActionManager::update(float dt) {
     }
     impl->updating = true;
     ++impl->pass;
-    // Records are not erased and slots not compacted during the pass; both only grow, so
-    // indices stay valid while actions add and remove others.
+    // No record is dropped and no slot compacted during the pass; both only grow, so indices
+    // stay valid while actions add and remove others.
     for (size_t r = 0; r < impl->records.size(); ++r) {
-        TargetActions* record = impl->records[r].get();
-        for (size_t i = 0; i < record->slots.size() && !record->paused; ++i) {
-            Action* action = record->slots[i].action;
-            if (!action || record->slots[i].addedInPass == impl->pass) {
+        for (size_t i = 0;; ++i) {
+            TargetActions& record = impl->records[r];
+            if (i >= record.slotCount || record.paused) {
+                break;
+            }
+            const ActionSlot& slot = record.slot(i);
+            Action* action = slot.action;
+            if (!action || slot.addedInPass == impl->pass) {
                 continue;
             }
             impl->current = action;
@@ -143,7 +190,7 @@ void ActionManager::update(float dt) {
             action->step(dt);
             impl->current = nullptr;
             if (!impl->currentRemoved && action->isDone()) {
-                impl->detach(record, record->slots[i]);
+                impl->removeSlot(impl->records[r], i);
             }
         }
     }
@@ -157,16 +204,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     TargetActions* record = impl->find(target);
     if (!record) {
-        auto created = std::make_unique<TargetActions>();
-        created->target = target;
-        created->paused = paused;
         target->retain();
-        record = created.get();
-        impl->records.push_back(std::move(created));
-        impl->recordByTarget[target] = record;
+        impl->indexByTarget[target] = impl->records.size();
+        impl->records.emplace_back();
+        record = &impl->records.back();
+        record->target = target;
+        record->paused = paused;
     }
     action->retain();
-    record->slots.push_back({action, impl->updating ? impl->pass : 0});
+    record->push({action, impl->updating ? impl->pass : 0});
     ++record->live;
     action->startWithTarget(target);
 }
@@ -179,9 +225,9 @@ void ActionManager::removeAction(Action* action) {
     if (!record) {
         return;
     }
-    for (size_t i = 0; i < record->slots.size(); ++i) {
-        if (record->slots[i].action == action) {
-            impl->removeAt(record, i);
+    for (size_t i = 0; i < record->slotCount; ++i) {
+        if (record->slot(i).action == action) {
+            impl->removeSlot(*record, i);
             impl->sweep();
             return;
         }
@@ -193,10 +239,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!record || tag == Action::kInvalidTag) {
         return;
     }
-    for (size_t i = 0; i < record->slots.size(); ++i) {
-        Action* action = record->slots[i].action;
+    for (size_t i = 0; i < record->slotCount; ++i) {
+        Action* action = record->slot(i).action;
         if (action && action->getTag() == tag) {
-            impl->removeAt(record, i);
+            impl->removeSlot(*record, i);
             impl->sweep();
             return;
         }
@@ -208,10 +254,10 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!record || tag == Action::kInvalidTag) {
         return;
     }
-    for (size_t i = 0; i < record->slots.size(); ++i) {
-        Action* action = record->slots[i].action;
+    for (size_t i = 0; i < record->slotCount; ++i) {
+        Action* action = record->slot(i).action;
         if (action && action->getTag() == tag) {
-            impl->removeAt(record, i);
+            impl->removeSlot(*record, i);
         }
     }
     impl->sweep();
@@ -219,16 +265,14 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (TargetActions* record = impl->find(target)) {
-        impl->removeAllOf(record);
+        impl->removeAllOf(*record);
         impl->sweep();
     }
 }
 
 void ActionManager::removeAllActions() {
-    for (size_t r = 0; r < impl->records.size(); ++r) {
-        if (impl->records[r]) {
-            impl->removeAllOf(impl->records[r].get());
-        }
+    for (TargetActions& record : impl->records) {
+        impl->removeAllOf(record);
     }
     impl->sweep();
 }
@@ -238,9 +282,10 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (!record || tag == Action::kInvalidTag) {
         return nullptr;
     }
-    for (const ActionSlot& slot : record->slots) {
-        if (slot.action && slot.action->getTag() == tag) {
-            return slot.action;
+    for (size_t i = 0; i < record->slotCount; ++i) {
+        Action* action = record->slot(i).action;
+        if (action && action->getTag() == tag) {
+            return action;
         }
     }
     return nullptr;

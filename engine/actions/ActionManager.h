@@ -18,7 +18,8 @@ class Node;
 // one added during a pass waits for the next frame. An action that finishes is stopped and
 // removed in the frame it finishes; a removed action is stopped at once (so that what it must
 // undo, such as a shake, is undone) and released after the pass. Actions of one target run in
-// the order they were added; targets in the order they got their first action.
+// the order they were added; targets in an order that depends only on the history of additions
+// and removals, so a replay runs the same way.
 class ActionManager : public Ref {
   public:
     // The director schedules `update` with this priority so that actions run before every
