@@ -3,8 +3,6 @@
 // GLSurfaceView.queueEvent), which is the engine's main thread; only the service callbacks of
 // NativeCallbacks.cpp may come from elsewhere.
 //
-// Renderer initialisation (creating the one application on the first surface) belongs with
-// the application class and is added next to these.
 
 #include <jni.h>
 
@@ -13,9 +11,13 @@
 #include <cstdint>
 
 #include "TQGameKit/services/TQPlatformBridge.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
+#include "game/application/TQPRJApplication.h"
 #include "platform/JniBridgeFunctions.h"
 #include "platform/JniPlatformBridge.h"
 
@@ -100,6 +102,45 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::JniHelper::setBridgeClass(kTlmBridgeClassName);
     TQPlatformBridge::setCurrent(&platformBridge());
     return JNI_VERSION_1_4;
+}
+
+// Where the game's resources are unpacked, where it keeps its data, and the device's language
+// code; called once before the first renderer initialisation.
+JNIEXPORT void JNICALL Java_com_tlm_game_TlmNative_nativeSetEnvironment(JNIEnv* env, jclass,
+                                                                        jstring resourceRoot,
+                                                                        jstring dataDirectory,
+                                                                        jstring languageCode) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string root = engine::JniHelper::jstringToString(env, resourceRoot);
+    const std::string data = engine::JniHelper::jstringToString(env, dataDirectory);
+    const std::string language = engine::JniHelper::jstringToString(env, languageCode);
+    if (!root.empty()) {
+        files->setResourceRoot(root);
+    }
+    if (!data.empty()) {
+        files->setWritablePath(data);
+    }
+    if (!language.empty()) {
+        engine::Device::setLanguageCode(language);
+    }
+}
+
+// Renderer initialisation with the drawing surface's size in pixels. The first call creates the
+// one application and runs it (its launch sets up the display and runs the first scene); a
+// later call means the platform dropped the graphics context and made a new surface.
+JNIEXPORT void JNICALL Java_com_tlm_game_TlmNative_nativeInit(JNIEnv*, jclass, jint width,
+                                                              jint height) {
+    if (!engine::Application::getInstance()) {
+        engine::Director::getInstance()->setFrameSize(
+            engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        // Lives until the process ends; the platform never makes a second one.
+        auto* application = new TQPRJApplication();
+        application->run();
+        return;
+    }
+    // The context was lost: the graphics state is rebuilt; no game code runs.
+    engine::NotificationCenter::getInstance()->postNotification(
+        engine::NotificationCenter::kCameToForeground);
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {

@@ -11,6 +11,19 @@ public final class TlmNative {
 
     private TlmNative() {}
 
+    /**
+     * Where the resources are unpacked, where the game keeps its data, and the device's
+     * language code ("en", "fr", ...); call once before the first nativeInit.
+     */
+    public static native void nativeSetEnvironment(
+            String resourceRoot, String dataDirectory, String languageCode);
+
+    /**
+     * The drawing surface was created, width by height pixels. The first call starts the game;
+     * a later one (a new surface after the context was lost) reloads the graphics.
+     */
+    public static native void nativeInit(int width, int height);
+
     /** One frame: input, timers, actions, drawing; work handed over by callbacks runs first. */
     public static native void nativeRender();
 

@@ -1,0 +1,106 @@
+#include "desktop/HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseLong(const char* text, long minimum, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < minimum) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parseSize(const char* text, engine::Size& out) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) {
+        return false;
+    }
+    long width = 0;
+    long height = 0;
+    const std::string widthText(text, x);
+    if (!parseLong(widthText.c_str(), 1, width) || !parseLong(x + 1, 1, height) || width > 16384 ||
+        height > 16384) {
+        return false;
+    }
+    out = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+}  // namespace
+
+const char* hostUsage() {
+    return "usage: tlm [options]\n"
+           "  --headless        run without a window (fixed 1/60 s frames)\n"
+           "  --frames N        run N frames, then quit\n"
+           "  --size WxH        frame size in pixels (default 960x640)\n"
+           "  --data-dir DIR    keep settings and logs in DIR\n"
+           "  --resources DIR   read the game's resources from DIR\n"
+           "  --lang CODE       device language (en, fr, de, ru, ja, ...)\n"
+           "  --seed N          seed of the random generator\n"
+           "  --report          print a JSON report on standard output at exit\n"
+           "  --help            show this text\n";
+}
+
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        // Options that take a value read the next argument.
+        auto value = [&](const char*& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        const char* text = nullptr;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--frames") {
+            if (!value(text) || !parseLong(text, 1, options.frames)) {
+                error = error.empty() ? "--frames needs a positive number" : error;
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(text) || !parseSize(text, options.frameSize)) {
+                error = error.empty() ? "--size needs WIDTHxHEIGHT in pixels, e.g. 960x640" : error;
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(text) || !parseLong(text, 0, options.seed)) {
+                error = error.empty() ? "--seed needs a number of 0 or more" : error;
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(text)) {
+                return false;
+            }
+            options.dataDir = text;
+        } else if (arg == "--resources") {
+            if (!value(text)) {
+                return false;
+            }
+            options.resourcesDir = text;
+        } else if (arg == "--lang") {
+            if (!value(text)) {
+                return false;
+            }
+            options.language = text;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+// What the tlm command line asks for.
+struct HostOptions {
+    bool headless = false;
+    // Frames to run; 0 runs until the application ends (the window host) or is an error headless.
+    long frames = 0;
+    engine::Size frameSize{960, 640};  // pixels
+    std::string dataDir;               // empty: the user's data directory
+    std::string resourcesDir;          // empty: the built-in resource root
+    std::string language;              // empty: from the environment
+    long seed = 0;
+    bool report = false;
+    bool help = false;
+};
+
+// Parses argv; on a mistake returns false with a message naming the option.
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+const char* hostUsage();

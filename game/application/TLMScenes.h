@@ -1,0 +1,4 @@
+#pragma once
+
+// Teaches the kit's scene converter the names of this game's scenes.
+void registerTLMScenes();
