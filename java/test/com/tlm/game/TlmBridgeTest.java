@@ -53,8 +53,8 @@ public final class TlmBridgeTest {
     }
 
     public static void main(String[] args) throws Exception {
-        if (args.length != 1) {
-            fail("usage: TlmBridgeTest /path/to/libtlm.so");
+        if (args.length != 2) {
+            fail("usage: TlmBridgeTest /path/to/libtlm.so /path/to/resource-root");
         }
         final String library = args[0];
         System.load(library);
@@ -63,6 +63,7 @@ public final class TlmBridgeTest {
 
         nativeToJava(host, library);
         javaToNative(host, library);
+        startUp(host, args[1]);
         System.out.println("TlmBridgeTest: " + checks + " checks passed");
     }
 
@@ -206,5 +207,38 @@ public final class TlmBridgeTest {
         TlmNative.nativeOnResume();
         TlmNative.nativeRender();
         expectEqual(host.take(), Collections.emptyList(), "no stray outside calls");
+    }
+
+    // The first renderer initialisation starts the game, whose start-up calls the outside
+    // services in a fixed order with the configured identifiers; a later one runs no game code.
+    private static void startUp(RecordingHost host, String resourceRoot) throws Exception {
+        java.nio.file.Path data = java.nio.file.Files.createTempDirectory("tlm-jvm-test");
+        TlmNative.nativeSetEnvironment(resourceRoot, data.toString(), "fr");
+        host.take();
+        TlmNative.nativeInit(960, 640);
+        expectEqual(host.take(),
+                lines("adStartSession", "adSetAppId b691bd03962fbe49b81335a1",
+                        "adSetAppSignature 1feeeda50bfaed7d359c25e83ef381ab7699985b",
+                        "analyticsSetDebugLog false", "analyticsSetAppVersion 1.0",
+                        "analyticsSetSessionContinueSeconds 143",
+                        "analyticsSetSecureTransport true",
+                        "analyticsStartSession 7148DAK5L17ACAJBN2AE",
+                        "matStartTrackerWithMATAdvertiserId 93979 623dd506e6b1c6bdbdb65148e62dd800",
+                        "matTrackInstall", "tfTakeOff e02a0ea3-c432-4ec2-98ad-a25161829791"),
+                "start-up calls, in order, on the first launch");
+
+        for (int frame = 0; frame < 120; ++frame) {
+            TlmNative.nativeRender();
+        }
+        TlmNative.nativeInit(960, 640);
+        TlmNative.nativeRender();
+        expectEqual(host.take(), Collections.emptyList(), "a new surface runs no game code");
+
+        TlmNative.nativeOnPause();
+        TlmNative.nativeOnResume();
+        expectEqual(host.take(), lines("facebookActivateApp 504085672879515 1.0"),
+                "coming back reports the activation to the social network");
+        expect(java.nio.file.Files.exists(data.resolve("settings.plist")),
+                "pausing saved the settings in the data directory");
     }
 }
