@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/director/Director.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/PixelConverter.h"
 
 namespace engine {
 
@@ -77,6 +79,45 @@ bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned heig
         std::memcpy(copy.data(), bytes, length);
     }
     return initWithPixels(format, width, height, std::move(copy));
+}
+
+bool Texture2D::initWithImage(Image image) {
+    return initWithImage(std::move(image), defaultPixelFormat);
+}
+
+bool Texture2D::initWithImage(Image image, PixelFormat wanted) {
+    if (image.isEmpty()) {
+        std::fprintf(stderr, "engine: Texture2D: empty image\n");
+        return false;
+    }
+    const PixelFormat from = image.getPixelFormat();
+    const PixelFormat to = getLoadFormat(from, wanted);
+    const unsigned width = image.getWidth();
+    const unsigned height = image.getHeight();
+    const bool premultiplied = image.hasPremultipliedAlpha();
+    std::vector<uint8_t> pixels = image.takePixels();
+    if (to != from) {
+        std::vector<uint8_t> converted;
+        PixelConverter::convert(from, pixels.data(), static_cast<size_t>(width) * height, to,
+                                converted);
+        pixels.swap(converted);
+    }
+    if (!initWithPixels(to, width, height, std::move(pixels))) {
+        return false;
+    }
+    premultipliedAlpha = premultiplied;
+    return true;
+}
+
+PixelFormat Texture2D::getLoadFormat(PixelFormat picture, PixelFormat wanted) {
+    if (picture == PixelFormat::RGBA8888 || picture == PixelFormat::RGB888) {
+        return wanted;
+    }
+    return picture;
+}
+
+size_t Texture2D::getByteCount() const {
+    return static_cast<size_t>(pixelsWide) * pixelsHigh * (getBitsPerPixel(pixelFormat) / 8);
 }
 
 Size Texture2D::getContentSize() const {

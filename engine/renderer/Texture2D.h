@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Image;
+
 // Layout of texture pixels in memory, as OpenGL ES takes them. 16-bit formats are native-endian
 // words (red in the high bits); rows run from the top of the picture down.
 enum class PixelFormat {
@@ -75,6 +77,15 @@ class Texture2D : public Ref {
                         std::vector<uint8_t> bytes);
     bool initWithPixels(PixelFormat format, unsigned width, unsigned height, const void* bytes,
                         size_t length);
+    // Takes a decoded picture, converted on the CPU to the default pixel format (see
+    // getLoadFormat), with the picture's premultiplied-alpha flag. Fails, keeping the previous
+    // picture, when the image is empty.
+    bool initWithImage(Image image);
+    bool initWithImage(Image image, PixelFormat wanted);
+    // The format a picture of `picture` format is kept in when `wanted` is asked for: 24- and
+    // 32-bit colour (what PNG decodes to, and 32-bit PVR) is converted to `wanted`; pictures
+    // stored in a 16- or 8-bit format keep it, as the artist chose it and widening gains nothing.
+    static PixelFormat getLoadFormat(PixelFormat picture, PixelFormat wanted);
 
     PixelFormat getPixelFormat() const { return pixelFormat; }
     unsigned getPixelsWide() const { return pixelsWide; }
@@ -102,6 +113,13 @@ class Texture2D : public Ref {
     void releasePixelData();
     unsigned getRevision() const { return revision; }
 
+    // Bytes of the picture at its format (also once the pixels live on the GPU).
+    size_t getByteCount() const;
+
+    // A stand-in shown in place of a picture that could not be loaded.
+    bool isPlaceholder() const { return placeholder; }
+    void setPlaceholder(bool value) { placeholder = value; }
+
     // Backend handle; 0 until uploaded.
     uint32_t getName() const { return name; }
     void setName(uint32_t value) { name = value; }
@@ -127,6 +145,7 @@ class Texture2D : public Ref {
     std::vector<uint8_t> pixelData;
     unsigned revision = 0;
     uint32_t name = 0;
+    bool placeholder = false;
 };
 
 }  // namespace engine
