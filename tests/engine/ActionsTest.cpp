@@ -640,6 +640,40 @@ TEST_F(ActionsTest, TargetsAndActionsLiveWhileTheyRun) {
     EXPECT_TRUE(actionAlive.expired());
 }
 
+// Stops a node's actions when destroyed, as objects that own animations do.
+class StopsActionsOnDestroy : public Ref {
+  public:
+    static StopsActionsOnDestroy* create(Node* node) {
+        auto* object = new StopsActionsOnDestroy();
+        object->node = node;
+        object->autorelease();
+        return object;
+    }
+    ~StopsActionsOnDestroy() override { node->stopAllActions(); }
+
+  private:
+    StopsActionsOnDestroy() = default;
+    Node* node = nullptr;
+};
+
+TEST_F(ActionsTest, ReleasingAnActionMayStopOtherActions) {
+    RefPtr<ProbeTarget> owner = makeNode();
+    RefPtr<ProbeTarget> other = makeNode();
+    other->runAction(MoveBy::create(1, Vec2(60, 0)));
+    other->runAction(RotateBy::create(1, 60));
+    RefPtr<StopsActionsOnDestroy> stopper = StopsActionsOnDestroy::create(other.get());
+    owner->runAction(Sequence::create({DelayTime::create(kFrame), CallFunc::create([stopper] {})}));
+    stopper = nullptr;
+    AutoreleasePool::current().drain();
+    // The finished sequence is released after the frame; its call-back's capture goes with it
+    // and stops the other node's actions, which are released in the same clean-up.
+    stepFrames(1);
+    EXPECT_EQ(owner->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 1.0f);
+}
+
 TEST_F(ActionsTest, RemoveSelfInsideASequenceReleasesTheNode) {
     bool destroyed = false;
     RefPtr<ProbeTarget> parent = makeNode();
