@@ -1,0 +1,500 @@
+#include "engine/renderer/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
+#include "engine/base/NotificationCenter.h"
+#include "engine/director/Director.h"
+#include "engine/renderer/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+// The vertex layout the buffers hold is the Vertex struct itself.
+static_assert(sizeof(Vertex) == 20, "Vertex is streamed as 20 bytes");
+static_assert(offsetof(Vertex, position) == 0, "position first");
+static_assert(offsetof(Vertex, color) == 8, "colour after the position");
+static_assert(offsetof(Vertex, u) == 12, "texture coordinates last");
+
+// Rebased 16-bit indices address at most this many vertices from the buffer's start.
+constexpr size_t kMaxIndexedVertices = 65536;
+constexpr size_t kInitialVertexCapacity = kMaxIndexedVertices;
+constexpr size_t kInitialIndexCapacity = kMaxIndexedVertices * 3 / 2;
+
+struct GLPixelLayout {
+    GLenum format;
+    GLenum type;
+};
+
+GLPixelLayout layoutOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA8888:
+            return {GL_RGBA, GL_UNSIGNED_BYTE};
+        case PixelFormat::RGBA4444:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+        case PixelFormat::RGBA5551:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+        case PixelFormat::RGB565:
+            return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+        case PixelFormat::RGB888:
+            return {GL_RGB, GL_UNSIGNED_BYTE};
+        case PixelFormat::A8:
+            return {GL_ALPHA, GL_UNSIGNED_BYTE};
+        case PixelFormat::L8:
+            return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
+        case PixelFormat::LA88:
+            return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+    }
+    return {GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+// The largest unpack alignment that divides a row, so tightly packed rows are read as such.
+GLint unpackAlignment(size_t rowBytes) {
+    if (rowBytes % 8 == 0) {
+        return 8;
+    }
+    if (rowBytes % 4 == 0) {
+        return 4;
+    }
+    if (rowBytes % 2 == 0) {
+        return 2;
+    }
+    return 1;
+}
+
+bool isPowerOfTwo(unsigned value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+void drainGLErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+bool isAllWhite(const DrawCommand& command) {
+    for (size_t i = 0; i < command.vertexCount; ++i) {
+        const Color4B& c = command.vertices[i].color;
+        if ((c.r & c.g & c.b & c.a) != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() {
+    Texture2D::addLifetimeObserver(this);
+}
+
+GLRenderer::~GLRenderer() {
+    Texture2D::removeLifetimeObserver(this);
+    destroyGLObjects();
+}
+
+bool GLRenderer::init() {
+    ready = false;
+    for (int i = 0; i < GLProgram::kKindCount; ++i) {
+        const auto kind = static_cast<GLProgram::Kind>(i);
+        std::string error;
+        if (!programs[i].build(kind, error)) {
+            lastError = std::string("program ") + GLProgram::getKindName(kind) + ": " + error;
+            std::fprintf(stderr, "engine: GLRenderer: %s\n", lastError.c_str());
+            return false;
+        }
+    }
+    if (vertexBuffer == 0) {
+        glGenBuffers(1, &vertexBuffer);
+    }
+    if (indexBuffer == 0) {
+        glGenBuffers(1, &indexBuffer);
+    }
+    stateCache.invalidate();
+    stateCache.bindArrayBuffer(vertexBuffer);
+    vertexCapacity = kInitialVertexCapacity;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)), nullptr,
+                 GL_STREAM_DRAW);
+    stateCache.bindElementArrayBuffer(indexBuffer);
+    indexCapacity = kInitialIndexCapacity;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity * sizeof(uint16_t)),
+                 nullptr, GL_STREAM_DRAW);
+    vertexCursor = 0;
+    indexCursor = 0;
+    layoutSpecified = false;
+    rebasedIndices.reserve(kInitialIndexCapacity / 8);
+    applyDefaultState();
+    ready = true;
+    lastError.clear();
+    return true;
+}
+
+void GLRenderer::applyDefaultState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    stateCache.setBlend(true, BlendFunc::alphaPremultiplied());
+}
+
+void GLRenderer::destroyGLObjects() {
+    for (auto& [texture, entry] : textures) {
+        if (entry.name != 0) {
+            stateCache.forgetTexture(entry.name);
+            glDeleteTextures(1, &entry.name);
+        }
+        const_cast<Texture2D*>(texture)->setName(0);
+    }
+    textures.clear();
+    for (GLProgram& program : programs) {
+        if (program.isValid()) {
+            stateCache.forgetProgram(program.getProgram());
+        }
+        program.destroy();
+    }
+    if (vertexBuffer != 0) {
+        stateCache.forgetBuffer(vertexBuffer);
+        glDeleteBuffers(1, &vertexBuffer);
+        vertexBuffer = 0;
+    }
+    if (indexBuffer != 0) {
+        stateCache.forgetBuffer(indexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+        indexBuffer = 0;
+    }
+    lastPrepared = nullptr;
+    ready = false;
+}
+
+void GLRenderer::loseContext() {
+    for (auto& [texture, entry] : textures) {
+        entry.name = 0;
+        entry.uploaded = false;
+        entry.failed = false;
+        const_cast<Texture2D*>(texture)->setName(0);
+    }
+    for (GLProgram& program : programs) {
+        program.forget();
+    }
+    vertexBuffer = 0;
+    indexBuffer = 0;
+    vertexCapacity = 0;
+    indexCapacity = 0;
+    layoutSpecified = false;
+    lastPrepared = nullptr;
+    stateCache.invalidate();
+    ready = false;
+}
+
+bool GLRenderer::reloadGraphics() {
+    loseContext();
+    const bool rebuilt = init();
+    // Cached pictures come back from their sources (files, kept bytes); the others from the
+    // pixels their textures keep.
+    TextureCache::getInstance()->reloadAllTextures();
+    if (rebuilt) {
+        // Every texture this renderer had shown comes back now, not at its next draw, so the
+        // first frame after the return does not stall on uploads.
+        for (auto& [texture, entry] : textures) {
+            uploadTexture(texture, entry);
+        }
+    }
+    // The game hears of its return either way; without programs it runs on undrawn.
+    NotificationCenter::getInstance()->postNotification(NotificationCenter::kCameToForeground);
+    if (rebuilt) {
+        // Observers may have drawn or bound things of their own.
+        stateCache.invalidate();
+        applyDefaultState();
+    }
+    return rebuilt;
+}
+
+Size GLRenderer::getSurfaceSize() const {
+    if (surfaceSize.width > 0.0f && surfaceSize.height > 0.0f) {
+        return surfaceSize;
+    }
+    return Director::getInstance()->getFrameSize();
+}
+
+LetterboxViewport GLRenderer::getViewport() const {
+    return LetterboxViewport::fit(getSurfaceSize(), Director::getInstance()->getFrameSize());
+}
+
+uint32_t GLRenderer::getTextureName(const Texture2D* texture) const {
+    auto it = textures.find(texture);
+    return it == textures.end() ? 0 : it->second.name;
+}
+
+void GLRenderer::beginFrame(const Color4F& clearColor) {
+    Renderer::beginFrame(clearColor);
+    if (!ready) {
+        return;
+    }
+    const LetterboxViewport viewport = getViewport();
+    if (viewport.isEmpty()) {
+        return;
+    }
+    if (viewport.isLetterboxed()) {
+        // Black bars, then the frame's own colour inside the viewport; the scissor keeps every
+        // draw of the frame off the bars.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // Orthographic: (0, 0) to the window size in points fills the viewport (y up).
+    const Size win = Director::getInstance()->getWinSize();
+    float next[16] = {};
+    next[0] = 2.0f / win.width;
+    next[5] = 2.0f / win.height;
+    next[10] = -1.0f;
+    next[12] = -1.0f;
+    next[13] = -1.0f;
+    next[15] = 1.0f;
+    if (projectionSerial == 0 || !std::equal(next, next + 16, projection)) {
+        std::copy(next, next + 16, projection);
+        ++projectionSerial;
+    }
+}
+
+void GLRenderer::endFrame() {}
+
+void GLRenderer::submit(const DrawCommand& command) {
+    count(command);
+    if (!ready || !command.vertices || command.vertexCount == 0 ||
+        (command.indices && command.indexCount == 0)) {
+        return;
+    }
+    uint32_t name = 0;
+    if (command.texture) {
+        name = prepareTexture(command.texture);
+        if (name == 0) {
+            ++rejectedCommands;
+            return;
+        }
+    }
+    size_t firstVertex = 0;
+    size_t firstIndex = 0;
+    if (!streamCommand(command, firstVertex, firstIndex)) {
+        ++rejectedCommands;
+        return;
+    }
+
+    GLProgram& program = chooseProgram(command);
+    stateCache.useProgram(program.getProgram());
+    if (program.getProjectionSerial() != projectionSerial) {
+        glUniformMatrix4fv(program.getMvpLocation(), 1, GL_FALSE, projection);
+        program.setProjectionSerial(projectionSerial);
+    }
+    if (command.texture) {
+        stateCache.bindTexture2D(name);
+    }
+    stateCache.setBlend(command.blend, command.blendFunc);
+    stateCache.setVertexAttribArrays(program.getAttributeMask());
+
+    const GLenum mode =
+        command.primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+    if (command.indices) {
+        glDrawElements(mode, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
+    } else {
+        glDrawArrays(mode, static_cast<GLint>(firstVertex),
+                     static_cast<GLsizei>(command.vertexCount));
+    }
+}
+
+GLProgram& GLRenderer::chooseProgram(const DrawCommand& command) {
+    if (!command.texture) {
+        return programs[static_cast<int>(GLProgram::Kind::PositionColor)];
+    }
+    if (command.texture->getPixelFormat() == PixelFormat::A8) {
+        return programs[static_cast<int>(GLProgram::Kind::PositionTextureAlphaColor)];
+    }
+    if (isAllWhite(command)) {
+        return programs[static_cast<int>(GLProgram::Kind::PositionTexture)];
+    }
+    return programs[static_cast<int>(GLProgram::Kind::PositionTextureColor)];
+}
+
+void GLRenderer::specifyVertexLayout() {
+    stateCache.bindArrayBuffer(vertexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glVertexAttribPointer(GLProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(GLProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(GLProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    layoutSpecified = true;
+}
+
+bool GLRenderer::streamCommand(const DrawCommand& command, size_t& firstVertex,
+                               size_t& firstIndex) {
+    const size_t count = command.vertexCount;
+    if (command.indices) {
+        if (count > kMaxIndexedVertices) {
+            return false;
+        }
+        uint16_t highest = 0;
+        for (size_t i = 0; i < command.indexCount; ++i) {
+            highest = std::max(highest, command.indices[i]);
+        }
+        if (highest >= count) {
+            return false;
+        }
+    }
+
+    stateCache.bindArrayBuffer(vertexBuffer);
+    if (count > vertexCapacity) {
+        vertexCapacity = std::max(count, vertexCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)),
+                     nullptr, GL_STREAM_DRAW);
+        vertexCursor = 0;
+    } else if (vertexCursor + count > vertexCapacity ||
+               (command.indices && vertexCursor + count > kMaxIndexedVertices)) {
+        // Orphan: the driver keeps the old storage for draws in flight and hands out new.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)),
+                     nullptr, GL_STREAM_DRAW);
+        vertexCursor = 0;
+    }
+    if (!layoutSpecified) {
+        specifyVertexLayout();
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexCursor * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), command.vertices);
+    firstVertex = vertexCursor;
+    vertexCursor += count;
+
+    if (!command.indices) {
+        return true;
+    }
+    const size_t indexCount = command.indexCount;
+    const uint16_t* indices = command.indices;
+    if (firstVertex != 0) {
+        rebasedIndices.resize(indexCount);
+        const auto base = static_cast<uint16_t>(firstVertex);
+        for (size_t i = 0; i < indexCount; ++i) {
+            rebasedIndices[i] = static_cast<uint16_t>(indices[i] + base);
+        }
+        indices = rebasedIndices.data();
+    }
+    stateCache.bindElementArrayBuffer(indexBuffer);
+    if (indexCount > indexCapacity) {
+        indexCapacity = std::max(indexCount, indexCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexCapacity * sizeof(uint16_t)), nullptr,
+                     GL_STREAM_DRAW);
+        indexCursor = 0;
+    } else if (indexCursor + indexCount > indexCapacity) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexCapacity * sizeof(uint16_t)), nullptr,
+                     GL_STREAM_DRAW);
+        indexCursor = 0;
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexCursor * sizeof(uint16_t)),
+                    static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)), indices);
+    firstIndex = indexCursor;
+    indexCursor += indexCount;
+    return true;
+}
+
+uint32_t GLRenderer::prepareTexture(const Texture2D* texture) {
+    if (texture == lastPrepared && texture->getRevision() == lastPreparedRevision) {
+        return lastPreparedName;
+    }
+    auto it = textures.find(texture);
+    if (it == textures.end()) {
+        it = textures.emplace(texture, TextureEntry()).first;
+    }
+    TextureEntry& entry = it->second;
+    if (entry.revision != texture->getRevision() || (!entry.uploaded && !entry.failed)) {
+        uploadTexture(texture, entry);
+    }
+    if (!entry.uploaded) {
+        return 0;
+    }
+    lastPrepared = texture;
+    lastPreparedRevision = entry.revision;
+    lastPreparedName = entry.name;
+    return entry.name;
+}
+
+bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
+    // Whatever happens, this revision has been tried: a failure is not retried every frame.
+    entry.revision = texture->getRevision();
+    entry.failed = false;
+    const std::vector<uint8_t>& pixels = texture->getPixelData();
+    const unsigned width = texture->getPixelsWide();
+    const unsigned height = texture->getPixelsHigh();
+    if (pixels.empty() && !entry.uploaded) {
+        // Nothing to show: never given a picture, or its pixels were dropped before upload.
+        entry.failed = true;
+        return false;
+    }
+    if (entry.name == 0) {
+        glGenTextures(1, &entry.name);
+    }
+    stateCache.bindTexture2D(entry.name);
+    drainGLErrors();
+    if (!pixels.empty()) {
+        const GLPixelLayout layout = layoutOf(texture->getPixelFormat());
+        const size_t rowBytes = static_cast<size_t>(width) *
+                                (Texture2D::getBitsPerPixel(texture->getPixelFormat()) / 8);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment(rowBytes));
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format),
+                     static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, layout.format,
+                     layout.type, pixels.data());
+    }
+    const TexParams& params = texture->getTexParameters();
+    // OpenGL ES 2 samples a non-power-of-two texture only with edge clamping.
+    const bool npot = !isPowerOfTwo(width) || !isPowerOfTwo(height);
+    const GLint wrapS = npot ? GL_CLAMP_TO_EDGE : static_cast<GLint>(params.wrapS);
+    const GLint wrapT = npot ? GL_CLAMP_TO_EDGE : static_cast<GLint>(params.wrapT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(params.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::fprintf(stderr,
+                     "engine: GLRenderer: upload of a %ux%u %s texture failed (GL 0x%04x)\n", width,
+                     height, Texture2D::getPixelFormatName(texture->getPixelFormat()), error);
+        entry.failed = true;
+        entry.uploaded = false;
+        return false;
+    }
+    entry.uploaded = true;
+    const_cast<Texture2D*>(texture)->setName(entry.name);
+    if (texture == lastPrepared) {
+        lastPrepared = nullptr;
+    }
+    return true;
+}
+
+void GLRenderer::onTextureDestroyed(Texture2D* texture) {
+    if (texture == lastPrepared) {
+        lastPrepared = nullptr;
+    }
+    auto it = textures.find(texture);
+    if (it == textures.end()) {
+        return;
+    }
+    if (it->second.name != 0) {
+        stateCache.forgetTexture(it->second.name);
+        glDeleteTextures(1, &it->second.name);
+    }
+    textures.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/LetterboxViewport.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+
+namespace engine {
+
+// The OpenGL ES 2 backend: turns draw commands into GL draw calls on the context that is current
+// (an SDL window, an EGL pbuffer, the Android surface; the renderer never creates one).
+//
+// Each frame maps the director's window size in points onto the director's frame, placed on the
+// drawing surface as a letterboxed viewport when their aspects differ. Vertices stream through one
+// reused vertex buffer and one index buffer; textures are uploaded in their own pixel format on
+// first use and again when their revision changes. Unchanged programs, textures and blend states
+// are not set again (GLStateCache). Statistics are the backend-independent ones of Renderer.
+//
+// Texture pixels stay in memory after upload: they are what a lost context is rebuilt from.
+class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
+  public:
+    GLRenderer();
+    // Frees the GL objects it made; the context must still be current (or already gone, after
+    // loseContext).
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Builds the programs and buffers on the current context. False (with one line logged and
+    // getLastError set) when a program does not build; the renderer then draws nothing.
+    bool init();
+    bool isReady() const { return ready; }
+    const std::string& getLastError() const { return lastError; }
+
+    // The drawable's size in pixels. Until it is set the director's frame size is used.
+    void setSurfaceSize(const Size& pixels) { surfaceSize = pixels; }
+    Size getSurfaceSize() const;
+    // Where this frame's pictures go on the surface (from the director's frame and the surface).
+    LetterboxViewport getViewport() const;
+
+    void beginFrame(const Color4F& clearColor) override;
+    void submit(const DrawCommand& command) override;
+    void endFrame() override;
+
+    // The graphics context was re-created (the platform dropped the old one, and with it every
+    // GL object). On the new, current context: forgets the old names without deleting them,
+    // invalidates the state cache, rebuilds the programs and buffers, has the texture cache
+    // rebuild its textures from their sources, re-uploads every texture it had shown (the
+    // others from the pixels they keep), posts the came-to-foreground notification
+    // (NotificationCenter::kCameToForeground) and restores the default GL settings. False when
+    // the programs do not build: nothing is drawn then, but the notification still goes out.
+    bool reloadGraphics();
+    // The context is gone for good (tests, shutdown after the platform destroyed it): forget
+    // every GL name without touching GL.
+    void loseContext();
+
+    GLStateCache& getStateCache() { return stateCache; }
+    const GLStateCache& getStateCache() const { return stateCache; }
+    // Textures that have a GPU copy made by this renderer.
+    size_t getTextureCount() const { return textures.size(); }
+    // This renderer's GL name for a texture; 0 if not uploaded.
+    uint32_t getTextureName(const Texture2D* texture) const;
+    // Commands dropped because their indices pointed past their vertices or their texture had
+    // no pixels to upload.
+    unsigned getRejectedCommands() const { return rejectedCommands; }
+
+  private:
+    struct TextureEntry {
+        uint32_t name = 0;
+        unsigned revision = 0;
+        bool uploaded = false;
+        bool failed = false;  // this revision could not be uploaded; not retried
+    };
+
+    void onTextureDestroyed(Texture2D* texture) override;
+    void applyDefaultState();
+    void destroyGLObjects();
+    // The GL name to bind for a command's texture, uploading first if needed; 0 when it has
+    // nothing to show.
+    uint32_t prepareTexture(const Texture2D* texture);
+    bool uploadTexture(const Texture2D* texture, TextureEntry& entry);
+    GLProgram& chooseProgram(const DrawCommand& command);
+    // Copies the command's vertices (and rebased indices) into the stream buffers; false when
+    // the command is malformed.
+    bool streamCommand(const DrawCommand& command, size_t& firstVertex, size_t& firstIndex);
+    void specifyVertexLayout();
+
+    bool ready = false;
+    std::string lastError;
+    Size surfaceSize;
+    GLStateCache stateCache;
+    GLProgram programs[GLProgram::kKindCount];
+
+    // Projection of the current frame (column-major 4x4) and its serial, so a program gets the
+    // matrix once per change rather than once per draw.
+    float projection[16] = {};
+    unsigned projectionSerial = 0;
+
+    // Streamed geometry: commands are appended; a full buffer is orphaned and refilled from the
+    // start. Indices are rebased onto the command's first vertex, which keeps them 16-bit.
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    size_t vertexCapacity = 0;  // in vertices
+    size_t indexCapacity = 0;   // in indices
+    size_t vertexCursor = 0;
+    size_t indexCursor = 0;
+    bool layoutSpecified = false;
+    std::vector<uint16_t> rebasedIndices;
+
+    std::unordered_map<const Texture2D*, TextureEntry> textures;
+    // The last texture prepared, to skip the lookup for runs of one texture.
+    const Texture2D* lastPrepared = nullptr;
+    unsigned lastPreparedRevision = 0;
+    uint32_t lastPreparedName = 0;
+
+    unsigned rejectedCommands = 0;
+};
+
+}  // namespace engine

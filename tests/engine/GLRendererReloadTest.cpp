@@ -1,0 +1,114 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include "FileTestSupport.h"
+#include "GLTestSupport.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/renderer/GLRenderer.h"
+#include "engine/renderer/PngCodec.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+// The platform dropped the graphics context and made a new one: GLRenderer::reloadGraphics (what
+// the renderer-initialisation entry point calls the second time) brings the same picture back.
+using GLRendererReloadTest = GLTest;
+
+TEST_F(GLRendererReloadTest, ANewContextShowsTheSamePictureAfterReload) {
+    RefPtr<Texture2D> rgba =
+        makeTexture(PixelFormat::RGBA8888, 2, 2,
+                    {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    RefPtr<Texture2D> packed = makeTexture(PixelFormat::RGBA4444, 1, 1, {0x0F, 0xF0});  // 0xF00F
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)));
+    TestQuadNode* quad =
+        TestQuadNode::create(Size(100, 100), Color4B(255, 255, 255, 255), rgba.get(), false);
+    quad->setPosition(10, 10);
+    scene->addChild(quad);
+    TestQuadNode* red =
+        TestQuadNode::create(Size(50, 50), Color4B(255, 255, 255, 255), packed.get(), true);
+    red->setPosition(300, 200);
+    scene->addChild(red);
+    Director::getInstance()->runWithScene(scene);
+    const Screenshot before = drawFrame();
+    ASSERT_TRUE(colorNear(before.getPixel(325, 95), Color4B(255, 0, 0, 255), 0));
+    ASSERT_TRUE(colorNear(before.getPixel(35, 225), Color4B(255, 0, 0, 255), 0));
+
+    int notified = 0;
+    bool texturesBackWhenNotified = false;
+    NotificationCenter::getInstance()->addObserver(
+        this, NotificationCenter::kCameToForeground, [&](Ref*) {
+            ++notified;
+            texturesBackWhenNotified = glIsTexture(rgba->getName()) == GL_TRUE &&
+                                       glIsTexture(packed->getName()) == GL_TRUE;
+        });
+
+    for (int loss = 1; loss <= 2; ++loss) {
+        SCOPED_TRACE(loss);
+        // The old context and every GL object in it are gone.
+        context.destroy();
+        ASSERT_TRUE(context.create(480, 320));
+        EXPECT_EQ(glIsTexture(rgba->getName()), GL_FALSE);
+
+        ASSERT_TRUE(renderer->reloadGraphics());
+        EXPECT_EQ(notified, loss);
+        EXPECT_TRUE(texturesBackWhenNotified) << "textures are re-uploaded before the notice";
+        EXPECT_EQ(renderer->getTextureCount(), 2u);
+
+        const Screenshot after = drawFrame();
+        EXPECT_EQ(after.getPixels(), before.getPixels());
+        EXPECT_EQ(renderer->getRejectedCommands(), 0u);
+    }
+    NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
+    test::TempDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    // A 1x2 picture file: yellow above cyan.
+    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
+    const std::string path = dir / "stripes.png";
+    test::writeText(path, std::string(png.begin(), png.end()));
+
+    Texture2D* texture = TextureCache::getInstance()->addImage(path);
+    ASSERT_FALSE(texture->isPlaceholder());
+    texture->setAliasTexParameters();
+    TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
+    renderer->beginFrame(Color4F());
+    renderer->submit(quad.command(texture, false));
+    const Screenshot before = readBack();
+    ASSERT_TRUE(colorNear(before.getPixel(10, 10), Color4B(255, 255, 0, 255), 0));
+    ASSERT_TRUE(colorNear(before.getPixel(10, 300), Color4B(0, 255, 255, 255), 0));
+    const unsigned revision = texture->getRevision();
+
+    context.destroy();
+    ASSERT_TRUE(context.create(480, 320));
+    ASSERT_TRUE(renderer->reloadGraphics());
+    EXPECT_GT(texture->getRevision(), revision) << "decoded again from its file";
+    EXPECT_EQ(glIsTexture(texture->getName()), GL_TRUE) << "uploaded during the reload";
+    renderer->beginFrame(Color4F());
+    renderer->submit(quad.command(texture, false));
+    EXPECT_EQ(readBack().getPixels(), before.getPixels());
+}
+
+TEST_F(GLRendererReloadTest, ReloadingWithoutLosingTheContextKeepsDrawing) {
+    // A spurious second initialisation (the surface changed but the context survived) must not
+    // leave the renderer pointing at names it no longer owns.
+    RefPtr<Texture2D> green = makeTexture(PixelFormat::RGB565, 1, 1, {0xE0, 0x07});  // 0x07E0
+    TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
+    renderer->beginFrame(Color4F());
+    renderer->submit(quad.command(green.get(), false));
+    ASSERT_TRUE(renderer->reloadGraphics());
+    renderer->beginFrame(Color4F());
+    renderer->submit(quad.command(green.get(), false));
+    EXPECT_TRUE(colorNear(readBack().getPixel(240, 160), Color4B(0, 255, 0, 255), 0));
+}
+
+}  // namespace
+}  // namespace engine
