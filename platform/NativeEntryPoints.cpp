@@ -17,6 +17,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
+#include "engine/renderer/GLRenderer.h"
 #include "game/application/TQPRJApplication.h"
 #include "platform/JniBridgeFunctions.h"
 #include "platform/JniPlatformBridge.h"
@@ -138,7 +139,15 @@ JNIEXPORT void JNICALL Java_com_tlm_game_TlmNative_nativeInit(JNIEnv*, jclass, j
         application->run();
         return;
     }
-    // The context was lost: the graphics state is rebuilt; no game code runs.
+    // The context was lost: the GL renderer rebuilds its state (cache, programs, buffers, every
+    // texture), posts the came-to-foreground notification and restores the default GL settings;
+    // no game code runs. Without a GL renderer there is nothing to rebuild but the notice.
+    engine::Director* director = engine::Director::getInstance();
+    if (auto* gl = dynamic_cast<engine::GLRenderer*>(director->getRenderer())) {
+        gl->setSurfaceSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        gl->reloadGraphics();
+        return;
+    }
     engine::NotificationCenter::getInstance()->postNotification(
         engine::NotificationCenter::kCameToForeground);
 }
