@@ -90,6 +90,13 @@ Texture2D* TextureCache::addImageFromData(const uint8_t* data, size_t length,
     return result;
 }
 
+Texture2D* TextureCache::addFailure(const std::string& key, const std::string& error) {
+    if (failures.count(key)) {
+        return getPlaceholder();
+    }
+    return failed(key, error);
+}
+
 bool TextureCache::decode(const Entry& entry, Image& image, std::string& error) {
     if (!entry.path.empty()) {
         return image.initWithFile(entry.path, error);

@@ -37,6 +37,10 @@ class TextureCache {
     // file), cached under `key`; the bytes are kept to rebuild it. Never null.
     Texture2D* addImageFromData(const uint8_t* data, size_t length, const std::string& key);
 
+    // For a picture that its owner could not even unpack (bad embedded data): reports `error`
+    // the first time for `key` and gives the placeholder.
+    Texture2D* addFailure(const std::string& key, const std::string& error);
+
     // The cached texture of a name or key, or null (no loading, no warning).
     Texture2D* getTextureForKey(const std::string& filenameOrKey) const;
     // The key a file name is cached under: its full path, or the name when it cannot be found.
