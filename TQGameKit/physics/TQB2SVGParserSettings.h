@@ -1,0 +1,17 @@
+#pragma once
+
+// What the level reader gives every body and fixture it creates, and its units. The defaults are
+// the values the game scene passes.
+struct TQB2SVGParserSettings {
+    // Fixture material of every fixture the reader creates.
+    float restitution = 0.0f;
+    float friction = 1.0f;
+    // kg per square metre.
+    float density = 1.0f;
+    // Gravity scale of every body the reader creates.
+    float gravityScale = 0.0f;
+    // Number of points a cubic curve of a path is flattened into (at least 2).
+    unsigned int curveSegments = 6;
+    // Document user units (scene points) per physics metre.
+    float unitsPerMetre = 40.0f;
+};
