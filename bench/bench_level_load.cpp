@@ -247,7 +247,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
+            // With --benchmark_report_aggregates_only only the aggregates arrive: the median
+            // stands in for the runs then.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
                 const std::string name = run.run_name.function_name;
                 const double time = run.GetAdjustedRealTime();
                 auto found = times.find(name);
