@@ -1,0 +1,5 @@
+#include "TQGameKit/physics/TQB2DestructionListener.h"
+
+void TQB2DestructionListener::SayGoodbye(b2Joint* /*joint*/) {}
+
+void TQB2DestructionListener::SayGoodbye(b2Fixture* /*fixture*/) {}
