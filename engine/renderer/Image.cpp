@@ -45,7 +45,7 @@ bool Image::initWithData(const uint8_t* data, size_t length, std::string& error)
                 error = ".ccz payload is not a PVR texture";
                 break;
             }
-            ok = PvrDecoder::decode(payload.data(), payload.size(), *this, error);
+            ok = PvrDecoder::decode(std::move(payload), *this, error);
             break;
         }
         case FileType::Unknown:

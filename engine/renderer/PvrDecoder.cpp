@@ -119,8 +119,13 @@ bool checkSize(uint32_t width, uint32_t height, std::string& error) {
     return true;
 }
 
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// `owned`, when given, is the buffer that `data` points into; the pixels then move to the front
+// of it instead of being copied into a new one (the payload of a .ccz is ours to reuse).
 bool takePixels(const uint8_t* data, size_t available, uint32_t width, uint32_t height,
-                const SourceFormat& source, bool premultiplied, Image& out, std::string& error) {
+                const SourceFormat& source, bool premultiplied, std::vector<uint8_t>* owned,
+                Image& out, std::string& error) {
     const size_t bytesPerPixel = Texture2D::getBitsPerPixel(source.format) / 8;
     const size_t needed = static_cast<size_t>(width) * height * bytesPerPixel;
     if (available < needed) {
@@ -128,22 +133,30 @@ bool takePixels(const uint8_t* data, size_t available, uint32_t width, uint32_t 
                 std::to_string(needed) + " bytes)";
         return false;
     }
-    std::vector<uint8_t> pixels(needed);
-    if (bytesPerPixel == 2) {
+    // Little-endian words in the file are native words on a little-endian host.
+    const bool sameLayout = !source.bgra && (bytesPerPixel != 2 || kLittleEndianHost);
+    std::vector<uint8_t> pixels;
+    if (owned && sameLayout) {
+        std::memmove(owned->data(), data, needed);
+        owned->resize(needed);
+        pixels = std::move(*owned);
+    } else if (sameLayout) {
+        pixels.assign(data, data + needed);
+    } else if (bytesPerPixel == 2) {
+        pixels.resize(needed);
         // Little-endian words in the file; native words in memory.
         for (size_t i = 0; i < needed; i += 2) {
             const uint16_t word = static_cast<uint16_t>(data[i] | (data[i + 1] << 8));
             std::memcpy(&pixels[i], &word, 2);
         }
-    } else if (source.bgra) {
+    } else {
+        pixels.resize(needed);
         for (size_t i = 0; i < needed; i += 4) {
             pixels[i] = data[i + 2];
             pixels[i + 1] = data[i + 1];
             pixels[i + 2] = data[i];
             pixels[i + 3] = data[i + 3];
         }
-    } else {
-        std::memcpy(pixels.data(), data, needed);
     }
     if (!out.initWithPixels(source.format, width, height, std::move(pixels), premultiplied)) {
         error = "PVR: cannot take the pixels";
@@ -152,7 +165,8 @@ bool takePixels(const uint8_t* data, size_t available, uint32_t width, uint32_t 
     return true;
 }
 
-bool decodeVersion3(const uint8_t* data, size_t length, Image& out, std::string& error) {
+bool decodeVersion3(const uint8_t* data, size_t length, std::vector<uint8_t>* owned, Image& out,
+                    std::string& error) {
     const uint32_t flags = readLittleEndian32(data + 4);
     const uint64_t format = static_cast<uint64_t>(readLittleEndian32(data + 8)) |
                             (static_cast<uint64_t>(readLittleEndian32(data + 12)) << 32);
@@ -186,10 +200,11 @@ bool decodeVersion3(const uint8_t* data, size_t length, Image& out, std::string&
     }
     const size_t offset = PvrDecoder::kHeaderSize + metadataSize;
     return takePixels(data + offset, length - offset, width, height, source,
-                      (flags & kPvr3PremultipliedFlag) != 0, out, error);
+                      (flags & kPvr3PremultipliedFlag) != 0, owned, out, error);
 }
 
-bool decodeVersion2(const uint8_t* data, size_t length, Image& out, std::string& error) {
+bool decodeVersion2(const uint8_t* data, size_t length, std::vector<uint8_t>* owned, Image& out,
+                    std::string& error) {
     const uint32_t headerLength = readLittleEndian32(data);
     const uint32_t height = readLittleEndian32(data + 4);
     const uint32_t width = readLittleEndian32(data + 8);
@@ -261,8 +276,8 @@ bool decodeVersion2(const uint8_t* data, size_t length, Image& out, std::string&
                 std::to_string(afterHeader) + " bytes after the header)";
         return false;
     }
-    return takePixels(data + PvrDecoder::kHeaderSize, dataLength, width, height, source, false, out,
-                      error);
+    return takePixels(data + PvrDecoder::kHeaderSize, dataLength, width, height, source, false,
+                      owned, out, error);
 }
 
 }  // namespace
@@ -278,12 +293,15 @@ bool PvrDecoder::isPvr(const uint8_t* data, size_t length) {
     return length >= kHeaderSize && readLittleEndian32(data + 44) == kVersion2Tag;
 }
 
-bool PvrDecoder::decode(const uint8_t* data, size_t length, Image& out, std::string& error) {
-    if (!isPvr(data, length)) {
+namespace {
+
+bool decodeAny(const uint8_t* data, size_t length, std::vector<uint8_t>* owned, Image& out,
+               std::string& error) {
+    if (!PvrDecoder::isPvr(data, length)) {
         error = "PVR: no PVR header signature";
         return false;
     }
-    if (length < kHeaderSize) {
+    if (length < PvrDecoder::kHeaderSize) {
         error = "PVR: truncated header (" + std::to_string(length) + " of 52 bytes)";
         return false;
     }
@@ -292,10 +310,20 @@ bool PvrDecoder::decode(const uint8_t* data, size_t length, Image& out, std::str
         error = "PVR: big-endian files are not supported";
         return false;
     }
-    if (first == kVersion3) {
-        return decodeVersion3(data, length, out, error);
+    if (first == PvrDecoder::kVersion3) {
+        return decodeVersion3(data, length, owned, out, error);
     }
-    return decodeVersion2(data, length, out, error);
+    return decodeVersion2(data, length, owned, out, error);
+}
+
+}  // namespace
+
+bool PvrDecoder::decode(const uint8_t* data, size_t length, Image& out, std::string& error) {
+    return decodeAny(data, length, nullptr, out, error);
+}
+
+bool PvrDecoder::decode(std::vector<uint8_t>&& file, Image& out, std::string& error) {
+    return decodeAny(file.data(), file.size(), &file, out, error);
 }
 
 }  // namespace engine

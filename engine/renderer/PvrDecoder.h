@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,9 @@ class PvrDecoder {
     // Whether the bytes start with a version 2 or version 3 header signature.
     static bool isPvr(const uint8_t* data, size_t length);
     static bool decode(const uint8_t* data, size_t length, Image& out, std::string& error);
+    // The same on a buffer of ours (a .ccz payload): the pixels keep its memory when their
+    // layout allows, instead of being copied.
+    static bool decode(std::vector<uint8_t>&& file, Image& out, std::string& error);
 };
 
 }  // namespace engine

@@ -340,6 +340,43 @@ TEST_F(TextureTest, PngDecodesWithPremultipliedAlpha) {
     EXPECT_EQ(image.getPixels(), expected);
 }
 
+TEST_F(TextureTest, PngLayoutsExpandToEightBitChannels) {
+    // Fixtures written by tests/fuzz/make_corpus.py.
+    struct Case {
+        const char* file;
+        PixelFormat format;
+        unsigned width;
+        std::vector<uint8_t> pixels;
+    };
+    const Case kCases[] = {
+        {"png_gray_1bit.png", PixelFormat::RGB888, 4, {255, 255, 255, 0,   0,   0,
+                                                       255, 255, 255, 0,   0,   0,  //
+                                                       0,   0,   0,   255, 255, 255,
+                                                       0,   0,   0,   255, 255, 255}},
+        // Palette entries red, green at alpha 128, blue at alpha 0; premultiplied.
+        {"png_palette_trns.png",
+         PixelFormat::RGBA8888,
+         2,
+         {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 255, 0, 0, 255}},
+        // 16-bit channels keep their high bytes: grey 0x80 opaque, grey 0x40 at alpha 0x80.
+        {"png_gray_alpha_16bit.png",
+         PixelFormat::RGBA8888,
+         2,
+         {128, 128, 128, 255, 32, 32, 32, 128}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(image.initWithFile(std::string(TLM_FIXTURES_DIR) + "/" + c.file, error))
+            << error;
+        EXPECT_EQ(image.getPixelFormat(), c.format);
+        EXPECT_EQ(image.getWidth(), c.width);
+        EXPECT_TRUE(image.hasPremultipliedAlpha());
+        EXPECT_EQ(image.getPixels(), c.pixels);
+    }
+}
+
 TEST_F(TextureTest, DefaultPixelFormatAppliesAtLoad) {
     const std::vector<uint8_t> rgba = {255, 255, 255, 255, 255, 0, 0,   255,
                                        0,   255, 0,   255, 0,   0, 255, 255};
