@@ -1,0 +1,93 @@
+#include "tools/common/PvrCczWriter.h"
+
+#include <zlib.h>
+
+namespace restools {
+
+namespace {
+
+constexpr uint32_t kPvr3Version = 0x03525650;  // "PVR\3" read little-endian
+constexpr uint32_t kPvr3PremultipliedFlag = 0x02;
+constexpr uint16_t kCczVersion = 2;
+
+void putLittle32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) {
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+void putBig16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) {
+    return static_cast<uint8_t>((c * a + 127) / 255);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PvrCczWriter::encodePvr(const Raster& picture) {
+    std::vector<uint8_t> out;
+    out.reserve(kPvrHeaderSize + picture.getPixels().size() * 4);
+    putLittle32(out, kPvr3Version);
+    putLittle32(out, kPvr3PremultipliedFlag);
+    // Pixel format: channel letters r g b a in the low word, widths 8 8 8 8 in the high word.
+    out.insert(out.end(), {'r', 'g', 'b', 'a', 8, 8, 8, 8});
+    putLittle32(out, 0);  // colour space: linear RGB
+    putLittle32(out, 0);  // channel type: unsigned normalised bytes
+    putLittle32(out, static_cast<uint32_t>(picture.getHeight()));
+    putLittle32(out, static_cast<uint32_t>(picture.getWidth()));
+    putLittle32(out, 1);  // depth
+    putLittle32(out, 1);  // surfaces
+    putLittle32(out, 1);  // faces
+    putLittle32(out, 1);  // mipmap levels
+    putLittle32(out, 0);  // metadata size
+    for (const Rgba& p : picture.getPixels()) {
+        out.push_back(premultiply(p.r, p.a));
+        out.push_back(premultiply(p.g, p.a));
+        out.push_back(premultiply(p.b, p.a));
+        out.push_back(p.a);
+    }
+    return out;
+}
+
+bool PvrCczWriter::wrapCcz(const std::vector<uint8_t>& payload, std::vector<uint8_t>& out,
+                           std::string& error) {
+    out.clear();
+    if (payload.size() > 0xFFFFFFFFu) {
+        error = "CCZ: payload too large";
+        return false;
+    }
+    uLongf bound = compressBound(static_cast<uLong>(payload.size()));
+    std::vector<uint8_t> packed(bound);
+    if (compress2(packed.data(), &bound, payload.data(), static_cast<uLong>(payload.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        error = "CCZ: zlib compression failed";
+        return false;
+    }
+    out.reserve(kCczHeaderSize + bound);
+    out.insert(out.end(), {'C', 'C', 'Z', '!'});
+    putBig16(out, 0);  // compression: zlib
+    putBig16(out, kCczVersion);
+    putBig32(out, 0);  // reserved
+    putBig32(out, static_cast<uint32_t>(payload.size()));
+    out.insert(out.end(), packed.begin(), packed.begin() + static_cast<long>(bound));
+    return true;
+}
+
+bool PvrCczWriter::encode(const Raster& picture, std::vector<uint8_t>& out, std::string& error) {
+    if (picture.isEmpty()) {
+        error = "PVR: empty picture";
+        return false;
+    }
+    return wrapCcz(encodePvr(picture), out, error);
+}
+
+}  // namespace restools
