@@ -115,37 +115,42 @@ TQB2GameNode::~TQB2GameNode() {
 }
 
 void TQB2GameNode::cleanContent() {
-    if (world) {
-        // Objects that outlive the scene (still in a parent, or held elsewhere) must not reach
-        // into the deleted world or this layer.
-        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-            if (TQB2Node* node = TQB2ContactListener::nodeOfBody(body)) {
-                node->setB2Body(nullptr);
-                node->clearGameNode();
-            }
-            body->GetUserData().pointer = 0;
-        }
-        world.reset();
-    }
+    deleteWorld();
     for (const engine::RefPtr<TQB2Node>& node : registry) {
         node->setB2Body(nullptr);
         node->clearGameNode();
     }
-    pendingRemovals.clear();
     registry.clear();
     activationSource = nullptr;
+}
+
+void TQB2GameNode::deleteWorld() {
+    if (!world) {
+        return;
+    }
+    // Objects that outlive the world (still in a parent, or held elsewhere) must not reach into
+    // it or into this layer.
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (TQB2Node* node = TQB2ContactListener::nodeOfBody(body)) {
+            node->setB2Body(nullptr);
+            node->clearGameNode();
+        }
+        body->GetUserData().pointer = 0;
+    }
+    pendingRemovals.clear();
     // A debug-draw node links the world without owning it: it must not draw past this point.
     if (debugDrawNode) {
         debugDrawNode->removeFromParentAndCleanup(true);
         debugDrawNode = nullptr;
     }
+    world.reset();
 }
 
 bool TQB2GameNode::setB2World(b2World* newWorld) {
     if (newWorld == nullptr || !registry.empty() || newWorld == world.get()) {
         return false;
     }
-    pendingRemovals.clear();
+    deleteWorld();
     world.reset(newWorld);
     world->SetContactListener(&contactListener);
     world->SetDestructionListener(&destructionListener);

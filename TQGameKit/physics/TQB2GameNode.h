@@ -199,6 +199,8 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
 
   private:
     bool loadContent();
+    // Deletes the world with its bodies, first unlinking every object and the debug-draw node.
+    void deleteWorld();
     void stepWorld(float dt);
     void destroyPendingBodies();
     void activateAndFollow();

@@ -862,6 +862,31 @@ TEST_F(TQB2GameNodeTest, ObjectsOutlivingTheSceneLetGoOfTheWorld) {
     survivor->deleteB2Node();
 }
 
+TEST_F(TQB2GameNodeTest, AWorldCanBeReplacedBeforeObjectsAreRegistered) {
+    engine::RefPtr<ProbeNode> loose =
+        ProbeNode::createWithBody(makeBox(*world, b2_staticBody, b2Vec2(0, 0), 1, 1), game);
+    EXPECT_FALSE(game->setB2World(nullptr));
+    EXPECT_FALSE(game->setB2World(world));
+
+    auto* replacement = new b2World(b2Vec2(0, -3));
+    ASSERT_TRUE(game->setB2World(replacement));
+    EXPECT_EQ(game->getB2World(), replacement);
+    EXPECT_EQ(loose->getB2Body(), nullptr);
+    // The new world reports contacts to the objects.
+    makeBox(*replacement, b2_staticBody, b2Vec2(0, 0.5f), 5, 0.5f);
+    b2test::ProbeAdvancedNode* walker = b2test::ProbeAdvancedNode::createWithBody(
+        b2test::makeCircle(*replacement, b2_dynamicBody, b2Vec2(0, 1.2f), 0.25f), game);
+    walker->setContactsReportMode(3);
+    game->addTQB2Node(walker);
+    replacement->Step(kFrame, 6, 4);
+    EXPECT_EQ(walker->getContactsCount(), 1);
+
+    // Once objects are registered the world stays (a refused world is not taken over).
+    b2World refused(b2Vec2(0, -10));
+    EXPECT_FALSE(game->setB2World(&refused));
+    EXPECT_EQ(game->getB2World(), replacement);
+}
+
 TEST_F(TQB2GameNodeTest, TheDebugDrawSlotIsEmptyUntilFilled) {
     engine::Node* first = engine::Node::create();
     engine::Node* second = engine::Node::create();
