@@ -5,12 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TQGameKit/physics/TQB2DebugDrawNode.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "desktop/DesktopPlatformBridge.h"
+#include "desktop/WindowHost.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/EGLOffscreenContext.h"
+#include "engine/renderer/GLRenderer.h"
 #include "engine/renderer/RecordingRenderer.h"
+#include "engine/renderer/Screenshot.h"
 #include "engine/scene/Scene.h"
 #include "game/application/TQPRJApplication.h"
 
@@ -29,6 +34,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : options(options) {
         engine::Device::setLanguageCode(options.language);
     }
     srand48(options.seed);
+    TQB2DebugDrawNode::setDebugDrawEnabled(options.debugDraw);
 
     // A headless run never starts a browser; the link still goes to the log.
     DesktopPlatformBridge::Launcher launcher;
@@ -52,22 +58,116 @@ DesktopHost::~DesktopHost() {
     TQPlatformBridge::setCurrent(nullptr);
 }
 
-int DesktopHost::runHeadless() {
+bool DesktopHost::startApplication() {
     application = new TQPRJApplication();
     if (!application->run()) {
         std::fprintf(stderr, "tlm: the application did not start\n");
+        return false;
+    }
+    return true;
+}
+
+// An off-screen context of the frame's size takes the recording renderer's place.
+bool DesktopHost::setUpScreenshots() {
+    offscreen = std::make_unique<engine::EGLOffscreenContext>();
+    const engine::Size& frame = options.frameSize;
+    if (!offscreen->create(static_cast<unsigned>(frame.width),
+                           static_cast<unsigned>(frame.height))) {
+        std::fprintf(stderr, "tlm: no off-screen GL context for screenshots: %s\n",
+                     offscreen->getLastError().c_str());
+        return false;
+    }
+    glRenderer = std::make_unique<engine::GLRenderer>();
+    if (!glRenderer->init()) {
+        std::fprintf(stderr, "tlm: %s\n", glRenderer->getLastError().c_str());
+        return false;
+    }
+    glRenderer->setSurfaceSize(frame);
+    engine::Director::getInstance()->setRenderer(glRenderer.get());
+    return true;
+}
+
+void DesktopHost::afterFrame() {
+    addFrameStats();
+    // Each level's physics layer gets its debug-draw node while the drawing is on (F3 switches).
+    if (TQB2DebugDrawNode::isDebugDrawEnabled()) {
+        TQB2DebugDrawNode::attachToCurrentGameNode();
+    }
+}
+
+void DesktopHost::addFrameStats() {
+    engine::Director* director = engine::Director::getInstance();
+    // Frames the director skipped (animation stopped) drew nothing new.
+    if (director->getTotalFrames() == lastCountedFrame || !director->getRenderer()) {
+        return;
+    }
+    lastCountedFrame = director->getTotalFrames();
+    const engine::FrameStats& frame = director->getRenderer()->getFrameStats();
+    ++stats.frames;
+    stats.drawCalls += frame.drawCalls;
+    stats.textureBinds += frame.textureBinds;
+    stats.blendChanges += frame.blendChanges;
+    stats.vertices += frame.vertices;
+}
+
+int DesktopHost::runHeadless() {
+    if (!options.screenshots.empty() && !setUpScreenshots()) {
+        return 1;
+    }
+    if (!startApplication()) {
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();
+    lastCountedFrame = director->getTotalFrames();
     long framesRun = 0;
+    bool screenshotsWritten = true;
     while (framesRun < options.frames && !director->isEndRequested()) {
         director->mainLoop(kFrameSeconds);
+        afterFrame();
+        for (const HostScreenshot& shot : options.screenshots) {
+            if (shot.frame != framesRun) {
+                continue;
+            }
+            engine::Screenshot picture;
+            if (!picture.capture(glRenderer->getViewport()) || !picture.saveToFile(shot.path)) {
+                std::fprintf(stderr, "tlm: screenshot %s at frame %ld not written\n",
+                             shot.path.c_str(), shot.frame);
+                screenshotsWritten = false;
+            }
+        }
         ++framesRun;
+    }
+    for (const HostScreenshot& shot : options.screenshots) {
+        if (shot.frame >= framesRun) {
+            std::fprintf(stderr, "tlm: the game ended before frame %ld; %s not written\n",
+                         shot.frame, shot.path.c_str());
+            screenshotsWritten = false;
+        }
     }
     if (options.report) {
         printReport(framesRun);
     }
-    return 0;
+    return screenshotsWritten ? 0 : 1;
+}
+
+int DesktopHost::runWindow() {
+    window = std::make_unique<WindowHost>(options.frameSize);
+    std::string error;
+    if (!window->open(error)) {
+        std::fprintf(stderr, "tlm: %s\n", error.c_str());
+        return 1;
+    }
+    if (!startApplication()) {
+        return 1;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    lastCountedFrame = director->getTotalFrames();
+    window->setFrameCallback([this](long) { afterFrame(); });
+    const int status = window->run(options.frames);
+    if (options.report) {
+        printReport(window->getFramesDrawn());
+    }
+    return status;
 }
 
 void DesktopHost::printReport(long framesRun) const {
@@ -79,5 +179,14 @@ void DesktopHost::printReport(long framesRun) const {
     report["launches"] = TQSettingsManager::sharedManager()->getInt("ncs_tqgk_alc");
     report["minutesPlayed"] = application ? application->getTimeSpentInApp() : 0;
     report["ended"] = director->isEndRequested();
+    // Per drawn frame, from the renderer's statistics.
+    nlohmann::json averages;
+    const double frames = stats.frames > 0 ? static_cast<double>(stats.frames) : 1.0;
+    averages["frames"] = stats.frames;
+    averages["drawCalls"] = stats.drawCalls / frames;
+    averages["textureBinds"] = stats.textureBinds / frames;
+    averages["blendChanges"] = stats.blendChanges / frames;
+    averages["vertices"] = stats.vertices / frames;
+    report["renderer"] = averages;
     std::printf("%s\n", report.dump().c_str());
 }

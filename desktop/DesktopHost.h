@@ -5,10 +5,13 @@
 #include "desktop/HostOptions.h"
 
 namespace engine {
+class EGLOffscreenContext;
+class GLRenderer;
 class RecordingRenderer;
-}
+}  // namespace engine
 class DesktopPlatformBridge;
 class TQPRJApplication;
+class WindowHost;
 
 // Runs the application as the platform would: sets up files, language, random seed and the
 // outside services, creates the one application object, and steps frames.
@@ -18,14 +21,39 @@ class DesktopHost {
     ~DesktopHost();
 
     // Fixed 1/60 s frames until the requested count or until the application ends; returns the
-    // process exit code.
+    // process exit code. With screenshots asked for, frames are drawn by the GL renderer into an
+    // off-screen EGL context; otherwise no GL is used.
     int runHeadless();
+    // The game in a window (WindowHost), in real time, until the window is closed, the
+    // application ends, or --frames frames were drawn; returns the process exit code.
+    int runWindow();
 
   private:
+    // Averages of the renderer's frame statistics over the frames drawn.
+    struct StatsTotals {
+        long frames = 0;
+        double drawCalls = 0;
+        double textureBinds = 0;
+        double blendChanges = 0;
+        double vertices = 0;
+    };
+
+    bool startApplication();
+    bool setUpScreenshots();
+    // After every frame: statistics, and the debug-draw node of the current level when on.
+    void afterFrame();
+    void addFrameStats();
     void printReport(long framesRun) const;
 
     HostOptions options;
     std::unique_ptr<engine::RecordingRenderer> renderer;
+    // GL for headless screenshots, and the window: members, so they outlive the application
+    // (deleted first) and its textures are freed on a live context.
+    std::unique_ptr<engine::EGLOffscreenContext> offscreen;
+    std::unique_ptr<engine::GLRenderer> glRenderer;
+    std::unique_ptr<WindowHost> window;
+    StatsTotals stats;
+    unsigned lastCountedFrame = 0;
     std::unique_ptr<DesktopPlatformBridge> bridge;
     TQPRJApplication* application = nullptr;
 };

@@ -45,6 +45,10 @@ const char* hostUsage() {
            "  --lang CODE       device language (en, fr, de, ru, ja, ...)\n"
            "  --seed N          seed of the random generator\n"
            "  --report          print a JSON report on standard output at exit\n"
+           "  --screenshot FILE --at FRAME\n"
+           "                    headless: write the picture after frame FRAME (from 0) as PNG;\n"
+           "                    repeatable\n"
+           "  --debug-draw      draw the physics shapes over the game (F3 in the window)\n"
            "  --help            show this text\n";
 }
 
@@ -67,6 +71,26 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.report = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--debug-draw") {
+            options.debugDraw = true;
+        } else if (arg == "--screenshot") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
+                error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+                return false;
+            }
+            options.screenshots.push_back(HostScreenshot{text, -1});
+        } else if (arg == "--at") {
+            if (options.screenshots.empty() || options.screenshots.back().frame >= 0) {
+                error = "--at FRAME follows a --screenshot FILE";
+                return false;
+            }
+            if (!value(text) || !parseLong(text, 0, options.screenshots.back().frame)) {
+                error = error.empty() ? "--at needs a frame number of 0 or more" : error;
+                return false;
+            }
         } else if (arg == "--frames") {
             if (!value(text) || !parseLong(text, 1, options.frames)) {
                 error = error.empty() ? "--frames needs a positive number" : error;
@@ -99,6 +123,21 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.language = text;
         } else {
             error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
+        error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+        return false;
+    }
+    for (const HostScreenshot& shot : options.screenshots) {
+        if (!options.headless) {
+            error = "--screenshot works with --headless";
+            return false;
+        }
+        if (options.frames > 0 && shot.frame >= options.frames) {
+            error = "--at " + std::to_string(shot.frame) + " is not among the " +
+                    std::to_string(options.frames) + " frames run";
             return false;
         }
     }

@@ -1,8 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
+
+// A picture of the frame to write during a headless run.
+struct HostScreenshot {
+    std::string path;
+    long frame = -1;  // counted from 0: the picture after that many frames plus one
+};
 
 // What the tlm command line asks for.
 struct HostOptions {
@@ -16,6 +23,10 @@ struct HostOptions {
     long seed = 0;
     bool report = false;
     bool help = false;
+    // Headless only: PNG pictures through an off-screen GL context (no GL without them).
+    std::vector<HostScreenshot> screenshots;
+    // The physics debug drawing starts switched on (F3 switches it in the window).
+    bool debugDraw = false;
 };
 
 // Parses argv; on a mistake returns false with a message naming the option.

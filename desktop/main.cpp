@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.headless) {
-        std::fprintf(stderr,
-                     "tlm: the window host is not built yet; run the game with --headless\n");
-        return 2;
+        DesktopHost host(options);
+        return host.runWindow();
     }
     if (options.frames <= 0) {
         std::fprintf(stderr, "tlm: --headless needs --frames N\n");

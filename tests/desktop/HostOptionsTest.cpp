@@ -1,0 +1,70 @@
+#include "desktop/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(const std::vector<const char*>& args, HostOptions& options, std::string& error) {
+    std::vector<const char*> argv = {"tlm"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return parseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(HostOptionsTest, ScreenshotsPairAFileWithAFrameAndDebugDrawIsAFlag) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "300", "--screenshot", "a.png", "--at", "0",
+                       "--screenshot", "b.png", "--at", "299", "--debug-draw"},
+                      options, error))
+        << error;
+    ASSERT_EQ(options.screenshots.size(), 2u);
+    EXPECT_EQ(options.screenshots[0].path, "a.png");
+    EXPECT_EQ(options.screenshots[0].frame, 0);
+    EXPECT_EQ(options.screenshots[1].path, "b.png");
+    EXPECT_EQ(options.screenshots[1].frame, 299);
+    EXPECT_TRUE(options.debugDraw);
+
+    HostOptions plain;
+    ASSERT_TRUE(parse({"--headless", "--frames", "5"}, plain, error));
+    EXPECT_TRUE(plain.screenshots.empty()) << "no GL without screenshots";
+    EXPECT_FALSE(plain.debugDraw);
+}
+
+TEST(HostOptionsTest, RejectsScreenshotsThatCannotBeTaken) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        const char* errorMentions;
+    };
+    const Case kCases[] = {
+        {"no frame", {"--headless", "--frames", "9", "--screenshot", "a.png"}, "--at"},
+        {"two files, one frame",
+         {"--headless", "--frames", "9", "--screenshot", "a.png", "--screenshot", "b.png", "--at",
+          "1"},
+         "a.png"},
+        {"frame without a file", {"--headless", "--frames", "9", "--at", "3"}, "--screenshot"},
+        {"second frame for one file",
+         {"--headless", "--frames", "9", "--screenshot", "a.png", "--at", "1", "--at", "2"},
+         "--screenshot"},
+        {"negative frame",
+         {"--headless", "--frames", "9", "--screenshot", "a", "--at", "-1"},
+         "--at"},
+        {"frame past the run",
+         {"--headless", "--frames", "9", "--screenshot", "a", "--at", "9"},
+         "9 frames"},
+        {"in the window", {"--screenshot", "a.png", "--at", "1"}, "--headless"},
+        {"file missing", {"--headless", "--screenshot"}, "--screenshot"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, options, error));
+        EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+    }
+}
+
+}  // namespace
