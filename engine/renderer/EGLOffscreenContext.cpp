@@ -146,6 +146,8 @@ void EGLOffscreenContext::destroy() {
     }
     EGLDisplay eglDisplay = display;
     if (context && eglGetCurrentContext() == context) {
+        // Work still queued for the driver's threads is done before the context goes.
+        glFinish();
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     if (context) {

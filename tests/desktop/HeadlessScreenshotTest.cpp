@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../engine/FileTestSupport.h"
+#include "../engine/GLTestSupport.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOptions.h"
 #include "engine/renderer/Image.h"
@@ -12,6 +13,7 @@ namespace {
 // `tlm --headless --frames 12 --screenshot A --at 0 --screenshot B --at 11`: the real game draws
 // through EGL and both pictures come out as PNG of the frame's size.
 TEST(HeadlessScreenshotTest, TheGameWritesThePicturesAtTheFramesAskedFor) {
+    engine::disableShaderDiskCache();
     engine::test::TempDirectory dir;
     ASSERT_TRUE(dir.isValid());
     HostOptions options;
@@ -38,6 +40,7 @@ TEST(HeadlessScreenshotTest, TheGameWritesThePicturesAtTheFramesAskedFor) {
 }
 
 TEST(HeadlessScreenshotTest, AnUnwritablePictureFailsTheRun) {
+    engine::disableShaderDiskCache();
     engine::test::TempDirectory dir;
     HostOptions options;
     options.headless = true;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <cstdint>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -19,6 +21,13 @@
 
 namespace engine {
 
+// Mesa writes new shaders to its disk cache from a thread of its own, which may still run when
+// the process exits; LeakSanitizer's exit check then trips over it. Tests compile a handful of
+// tiny shaders: they go without the cache. Call before the first EGL context of the process.
+inline void disableShaderDiskCache() {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+}
+
 // A fixture with a real OpenGL ES 2 context (EGL pbuffer, llvmpipe) of `surfaceWidth` x
 // `surfaceHeight`, a fresh director with a 480x320 frame and design resolution, and a GL
 // renderer set up on it. Skips only when EGL cannot give a context at all.
@@ -27,6 +36,7 @@ class GLTest : public ::testing::Test {
     void SetUp() override { setUpGL(480, 320); }
 
     void setUpGL(unsigned surfaceWidth, unsigned surfaceHeight) {
+        disableShaderDiskCache();
         Director::purgeInstance();
         if (!context.create(surfaceWidth, surfaceHeight)) {
             GTEST_SKIP() << "EGL gives no OpenGL ES 2 context here: " << context.getLastError();
