@@ -42,7 +42,7 @@ class TQPRJApplicationTest : public ::testing::Test {
         ASSERT_TRUE(dataDir.isValid());
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath(dataDir.getPath());
-        files->setResourceRoot(std::string(TLM_FIXTURES_DIR) + "/../../assets");
+        files->setResourceRoot(TLM_BUILT_RESOURCES);
         TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
     }
