@@ -513,5 +513,30 @@ TEST_F(GLLetterboxTest, A16By9SurfaceShowsTheFrameBetweenBars) {
     EXPECT_TRUE(colorNear(frame.getPixel(0, 0), Color4B(255, 0, 0, 255), 0));
 }
 
+// A director set up for the 16:9 frame itself (fixed height: 320 points high, 568.9 wide) fills
+// the surface, and its wider window in points reaches the right edge.
+TEST_F(GLLetterboxTest, A16By9FrameWithFixedHeightFillsTheSurface) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(1280, 720));
+    director->setDesignResolutionSize(Size(480, 320), ResolutionPolicy::FixedHeight);
+    const Size win = director->getWinSize();
+    ASSERT_NEAR(win.width, 568.889f, 1e-3);
+    EXPECT_FALSE(renderer->getViewport().isLetterboxed());
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    // The last 40 points of the visible width: 90 pixels at 2.25 pixels per point.
+    LayerColor* edge = LayerColor::create(Color4B(255, 255, 0, 255), 40, 320);
+    edge->setPosition(win.width - 40, 0);
+    scene->addChild(edge);
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60.0f);
+    Screenshot shot = readWholeSurface();
+    EXPECT_TRUE(colorNear(shot.getPixel(1279, 360), Color4B(255, 255, 0, 255), 0));
+    EXPECT_TRUE(colorNear(shot.getPixel(1191, 360), Color4B(255, 255, 0, 255), 0));
+    EXPECT_TRUE(colorNear(shot.getPixel(1188, 360), Color4B(0, 0, 255, 255), 0));
+    EXPECT_TRUE(colorNear(shot.getPixel(0, 0), Color4B(0, 0, 255, 255), 0));
+}
+
 }  // namespace
 }  // namespace engine
