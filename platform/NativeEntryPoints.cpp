@@ -132,8 +132,16 @@ JNIEXPORT void JNICALL Java_com_tlm_game_TlmNative_nativeSetEnvironment(JNIEnv* 
 JNIEXPORT void JNICALL Java_com_tlm_game_TlmNative_nativeInit(JNIEnv*, jclass, jint width,
                                                               jint height) {
     if (!engine::Application::getInstance()) {
-        engine::Director::getInstance()->setFrameSize(
+        engine::Director* director = engine::Director::getInstance();
+        director->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        // The surface's context is current on this thread. Without one (a JVM without a
+        // display) the programs do not build and the game runs without drawing.
+        static engine::GLRenderer renderer;
+        renderer.setSurfaceSize(
             engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        if (renderer.init()) {
+            director->setRenderer(&renderer);
+        }
         // Lives until the process ends; the platform never makes a second one.
         auto* application = new TQPRJApplication();
         application->run();
