@@ -12,6 +12,7 @@
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "game/application/TLMScenes.h"
+#include "game/objects/TLMObjects.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr int kAnalyticsSessionContinueSeconds = 143;
 
 TQPRJApplication::TQPRJApplication() {
     registerTLMScenes();
+    registerTLMObjects();
 }
 
 TQPRJApplication::~TQPRJApplication() {

@@ -1,0 +1,22 @@
+#include "game/objects/Tolmoblocker.h"
+
+#include "game/objects/TLMBlockerSetUp.h"
+#include "game/objects/TLMCollisionFilter.h"
+
+Tolmoblocker* Tolmoblocker::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
+    auto* blocker = new Tolmoblocker();
+    if (!blocker->initWithBody(body, gameNode)) {
+        blocker->release();
+        return nullptr;
+    }
+    blocker->autorelease();
+    return blocker;
+}
+
+bool Tolmoblocker::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
+    if (!TQB2Node::initWithBody(newBody, newGameNode)) {
+        return false;
+    }
+    setUpBlocker(*this, kTLMFilterTolmoblocker);
+    return true;
+}

@@ -1,0 +1,178 @@
+// The level scene as far as the door and the chickens use it: the door's registration, the
+// chicken counters and the ends of the level they decide, the scene made by name through the
+// game manager, and its shift on wide screens.
+
+#include "game/level/TQPRJGameNode.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameObjectsTestSupport.h"
+#include "TQGameKit/application/StringToSceneConverter.h"
+#include "TQGameKit/application/TQGKGameManager.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/application/TLMScenes.h"
+#include "game/objects/Door.h"
+
+namespace {
+
+class TQPRJGameNodeTest : public gametest::GameObjectsTest {
+  protected:
+    // Registers `count` objects of the chickens' type and finishes the load as the level
+    // reader's end does; then the level runs.
+    void loadChickens(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* chicken = b2test::ProbeNode::createWithBody(
+                readerBox(b2Vec2(static_cast<float>(i), 0.0f)), level);
+            chicken->setObjectType(4);
+            level->addTQB2Node(chicken);
+        }
+        level->prjLoadedWorldLogic();
+        runScene();
+    }
+};
+
+TEST_F(TQPRJGameNodeTest, StartsWithoutDoorOrCounts) {
+    EXPECT_EQ(level->getDoor(), nullptr);
+    EXPECT_EQ(level->getChickensCount(), 0);
+    EXPECT_EQ(level->getSavedChickensCount(), 0);
+    EXPECT_EQ(level->getLostChickensCount(), 0);
+}
+
+TEST_F(TQPRJGameNodeTest, CountsTheChickensWhenTheLevelIsLoaded) {
+    // Other types, and types that only share no bit with the chickens', do not count.
+    for (uint16_t type : {2, 16, 0, 4 | 2}) {
+        auto* node = b2test::ProbeNode::createWithBody(readerBox(b2Vec2(0.0f, 9.0f)), level);
+        node->setObjectType(type);
+        level->addTQB2Node(node);
+    }
+    level->increaseSavedChickensCount(3);
+    level->prjLoadedWorldLogic();
+    EXPECT_EQ(level->getChickensCount(), 1);
+    // A load starts the counters again.
+    EXPECT_EQ(level->getSavedChickensCount(), 0);
+    EXPECT_EQ(level->getLostChickensCount(), 0);
+}
+
+TEST_F(TQPRJGameNodeTest, TheChickenCountersDecideTheEndOfTheLevel) {
+    struct Case {
+        const char* name;
+        int chickens;
+        // Steps: 's' saved, 'l' lost, 'c' the door closes.
+        const char* steps;
+        uint32_t state;
+        // Calls of gameWin and gameOver (the second of either changes nothing).
+        int wins;
+        int gameOvers;
+    };
+    const Case kCases[] = {
+        {"every chicken saved, then the door closes", 2, "sscc", kTQGKGameStateWon, 2, 0},
+        {"the door closing before the last chicken is saved", 2, "scs", kTQGKGameStatePlaying, 0,
+         0},
+        {"two saved, one lost", 3, "sslc", kTQGKGameStatePlaying, 0, 0},
+        {"two of three lost", 3, "ll", kTQGKGameStatePlaying, 0, 0},
+        {"all lost: game over at the last", 3, "lll", kTQGKGameStateGameOver, 0, 1},
+        {"a win after the game is over changes nothing", 1, "lsc", kTQGKGameStateGameOver, 1, 1},
+        {"no chickens: the door's closing wins", 0, "c", kTQGKGameStateWon, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        loadChickens(c.chickens);
+        ASSERT_EQ(level->getChickensCount(), c.chickens);
+        int saved = 0;
+        int lost = 0;
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            if (*step == 's') {
+                level->increaseSavedChickensCount(1);
+                ++saved;
+            } else if (*step == 'l') {
+                level->increaseLostChickensCount(1);
+                ++lost;
+            } else {
+                level->closeDoor();
+            }
+        }
+        EXPECT_EQ(level->getSavedChickensCount(), saved);
+        EXPECT_EQ(level->getLostChickensCount(), lost);
+        EXPECT_EQ(level->getGameState(), c.state);
+        EXPECT_EQ(level->winCalls, c.wins);
+        EXPECT_EQ(level->gameOverCalls, c.gameOvers);
+    }
+}
+
+TEST_F(TQPRJGameNodeTest, TheDoorRegistersAndUnregistersItself) {
+    engine::RefPtr<Door> door = Door::createWithBody(readerBox(b2Vec2(1.0f, 1.0f)), level);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(level->getDoor(), door.get());
+    door = nullptr;
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(level->getDoor(), nullptr);
+}
+
+class TQPRJGameNodeSceneTest : public b2test::B2GameTest {
+  protected:
+    void SetUp() override {
+        B2GameTest::SetUp();
+        registerTLMObjects();
+        registerTLMScenes();
+    }
+    void TearDown() override {
+        StringToSceneConverter::unregisterAllScenes();
+        B2GameTest::TearDown();
+    }
+};
+
+TEST_F(TQPRJGameNodeSceneTest, ALevelNameOpensTheLevelSceneWithTheLevelLoaded) {
+    EXPECT_TRUE(StringToSceneConverter::isSceneRegistered("TQPRJGameNode"));
+    host.runScene(engine::Scene::create());
+    const std::string level = std::string(TLM_FIXTURES_DIR) + "/objects/door_and_blockers.svg";
+    ASSERT_TRUE(TQGKGameManager::sharedManager()->replaceWithSceneName(level));
+    auto* game =
+        dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getFilesName(), level);
+    EXPECT_TRUE(game->isKeypadEnabled());
+    ASSERT_EQ(game->getRegistry().size(), 3u);
+    ASSERT_NE(game->getDoor(), nullptr);
+    EXPECT_EQ(game->getDoor(), game->getRegistry()[0].get());
+    host.step(2);
+    EXPECT_EQ(host.director().getRunningScene(), game->getParent());
+    EXPECT_EQ(game->getGameState(), kTQGKGameStatePlaying);
+}
+
+TEST_F(TQPRJGameNodeSceneTest, WideScreensShiftTheLayerToTheRight) {
+    struct Case {
+        engine::Size frame;
+        float x;
+    };
+    const Case kCases[] = {
+        {{480, 320}, 0.0f},          // the design ratio
+        {{1024, 768}, 0.0f},         // narrower
+        {{1920, 1080}, 33.333333f},  // 16:9: 480 * (16/9 - 1.5) / 4
+        {{800, 480}, 20.0f},         // 5:3
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
+        host.director().setFrameSize(c.frame);
+        host.director().setDesignResolutionSize(engine::Size(480, 320),
+                                                engine::ResolutionPolicy::FixedWidth);
+        ASSERT_FLOAT_EQ(host.director().getWinSize().width, 480.0f);
+        engine::RefPtr<engine::Scene> scene =
+            StringToSceneConverter().getSceneForString("TQPRJGameNode");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        auto* layer = dynamic_cast<TQPRJGameNode*>(scene->getChildren()[0].get());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_NEAR(layer->getPosition().x, c.x, 1e-3);
+        EXPECT_FLOAT_EQ(layer->getPosition().y, 0.0f);
+        scene = nullptr;
+        engine::AutoreleasePool::current().drain();
+    }
+}
+
+}  // namespace
