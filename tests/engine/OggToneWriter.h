@@ -1,17 +1,17 @@
 #pragma once
 
-// Test support: synthesises small Ogg Vorbis files with libvorbisenc, so that the audio tests
-// carry no binary fixtures, and measures rendered sample blocks.
+// Test support: synthesises small Ogg Vorbis files with the resource pipeline's encoder, so that
+// the audio tests carry no binary fixtures, and measures rendered sample blocks.
 // Temporary directories and whole-file reads and writes come from FileTestSupport.h.
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <vorbis/vorbisenc.h>
+#include "tools/common/FileIo.h"
+#include "tools/placeholders/OggEncoder.h"
 
 namespace tlmtest {
 
@@ -21,84 +21,18 @@ constexpr double kTestPi = 3.14159265358979323846;
 // `sample` in -1..1. False when the encoder or the file fails.
 inline bool writeOgg(const std::string& path, int channels, int sampleRate, long frames,
                      const std::function<float(int, long)>& sample) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, sampleRate, 0.6f) != 0) {
-        vorbis_info_clear(&info);
-        std::fclose(file);
-        return false;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 12345);
-
-    bool ok = true;
-    auto writePage = [&](const ogg_page& page) {
-        ok = ok && std::fwrite(page.header, 1, page.header_len, file) ==
-                       static_cast<size_t>(page.header_len);
-        ok = ok &&
-             std::fwrite(page.body, 1, page.body_len, file) == static_cast<size_t>(page.body_len);
-    };
-
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) {
-        writePage(page);
-    }
-
-    constexpr long kChunk = 1024;
-    long done = 0;
-    bool endOfStream = false;
-    while (!endOfStream) {
-        long count = std::min(kChunk, frames - done);
-        if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (int c = 0; c < channels; ++c) {
-                for (long i = 0; i < count; ++i) {
-                    buffer[c][i] = sample(c, done + i);
-                }
-            }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-            done += count;
-        } else {
-            vorbis_analysis_wrote(&dsp, 0);
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    writePage(page);
-                    if (ogg_page_eos(&page)) {
-                        endOfStream = true;
-                    }
-                }
-            }
+    std::vector<float> interleaved;
+    interleaved.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (long i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            interleaved.push_back(sample(c, i));
         }
     }
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    return restools::OggEncoder::encode(interleaved, channels, sampleRate, 0.6f, 12345, bytes,
+                                        error) &&
+           restools::FileIo::writeBytes(path, bytes, error);
 }
 
 // A sine of `frequency` Hz and peak `amplitude`, the same on every channel.

@@ -88,10 +88,10 @@ TEST(ToneSynthTest, EncodedSoundsDecodeWithTheEnginesDecoderAtTheirLength) {
     const std::vector<float> s = ToneSynth::effect("tlm_fx_objs_mb_tick", false);
     std::vector<uint8_t> ogg;
     std::string error;
-    ASSERT_TRUE(restools::OggEncoder::encodeMono(s, ToneSynth::kSampleRate, 0.3f, 7, ogg, error))
+    ASSERT_TRUE(restools::OggEncoder::encode(s, 1, ToneSynth::kSampleRate, 0.3f, 7, ogg, error))
         << error;
     std::vector<uint8_t> again;
-    ASSERT_TRUE(restools::OggEncoder::encodeMono(s, ToneSynth::kSampleRate, 0.3f, 7, again, error));
+    ASSERT_TRUE(restools::OggEncoder::encode(s, 1, ToneSynth::kSampleRate, 0.3f, 7, again, error));
     EXPECT_EQ(ogg, again);
 
     engine::test::TempDirectory dir;

@@ -6,18 +6,24 @@
 
 namespace restools {
 
-bool OggEncoder::encodeMono(const std::vector<float>& samples, int sampleRate, float quality,
-                            int serial, std::vector<uint8_t>& out, std::string& error) {
+bool OggEncoder::encode(const std::vector<float>& samples, int channels, int sampleRate,
+                        float quality, int serial, std::vector<uint8_t>& out, std::string& error) {
     out.clear();
+    if (channels < 1 || samples.size() % static_cast<size_t>(channels) != 0) {
+        error = "Ogg: " + std::to_string(samples.size()) + " samples are no whole frames of " +
+                std::to_string(channels) + " channels";
+        return false;
+    }
     if (samples.empty()) {
         error = "Ogg: no samples";
         return false;
     }
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, sampleRate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, sampleRate, quality) != 0) {
         vorbis_info_clear(&info);
-        error = "Ogg: the encoder refuses " + std::to_string(sampleRate) + " Hz";
+        error = "Ogg: the encoder refuses " + std::to_string(channels) + " channels at " +
+                std::to_string(sampleRate) + " Hz";
         return false;
     }
     vorbis_comment comment;
@@ -44,15 +50,21 @@ bool OggEncoder::encodeMono(const std::vector<float>& samples, int sampleRate, f
         writePage(page);
     }
 
+    // Frames go in chunks, each channel into its own buffer.
     constexpr size_t kChunk = 1024;
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
     size_t done = 0;
     bool endOfStream = false;
     while (!endOfStream) {
-        const size_t n = std::min(kChunk, samples.size() - done);
+        const size_t n = std::min(kChunk, frames - done);
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            std::copy(samples.begin() + static_cast<long>(done),
-                      samples.begin() + static_cast<long>(done + n), buffer[0]);
+            const float* in = samples.data() + done * static_cast<size_t>(channels);
+            for (int c = 0; c < channels; ++c) {
+                for (size_t i = 0; i < n; ++i) {
+                    buffer[c][i] = in[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+                }
+            }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             done += n;
         } else {

@@ -206,9 +206,9 @@ class Builder {
         const std::vector<float> samples =
             music ? ToneSynth::music(spec.name) : ToneSynth::effect(spec.name, spec.loop);
         std::vector<uint8_t> bytes;
-        return OggEncoder::encodeMono(samples, ToneSynth::kSampleRate,
-                                      music ? kMusicQuality : kEffectQuality,
-                                      static_cast<int>(serialOf(spec.name)), bytes, error) &&
+        return OggEncoder::encode(samples, 1, ToneSynth::kSampleRate,
+                                  music ? kMusicQuality : kEffectQuality,
+                                  static_cast<int>(serialOf(spec.name)), bytes, error) &&
                FileIo::writeBytes(outPath(Manifest::kSoundDir, file), bytes, error);
     }
 
