@@ -2,11 +2,9 @@
 // eased actions, against a lower bound that computes the same eased values into plain structs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
@@ -97,32 +95,10 @@ void BM_BareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
 
-// Keeps the times of the runs so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto frame = reporter.times.find("BM_ActionsFrame");
-    auto bare = reporter.times.find("BM_BareLoop");
-    if (frame != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
-        std::printf("ratio (actions frame / bare loop): %.2f\n", frame->second / bare->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("actions frame / bare loop", "BM_ActionsFrame", "BM_BareLoop");
+    });
 }

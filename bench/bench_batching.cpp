@@ -9,11 +9,10 @@
 #include <GLES2/gl2.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -164,64 +163,27 @@ BENCHMARK(BM_UnbatchedGL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BatchedRecording)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnbatchedRecording)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time and draw calls for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    struct Result {
-        double time = 0;
-        double drawCalls = 0;
-        bool fromMedian = false;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            // With repetitions the median stands for the benchmark; else the single run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            Result& result = results[run.run_name.function_name];
-            if (!median && (run.run_type != Run::RT_Iteration || result.fromMedian)) {
-                continue;
-            }
-            result.fromMedian = median;
-            result.time = run.GetAdjustedRealTime();
-            auto calls = run.counters.find("drawCalls");
-            result.drawCalls = calls == run.counters.end() ? 0 : calls->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Unbatched over batched, for draw calls and for time, when both ran.
+void printBatchingRatio(const bench::RatioReporter& reporter, const char* label,
+                        const char* unbatched, const char* batched) {
+    const bench::RatioReporter::Result* u = reporter.find(unbatched);
+    const bench::RatioReporter::Result* b = reporter.find(batched);
+    if (u == nullptr || b == nullptr || b->counter("drawCalls") <= 0) {
+        return;
     }
-
-    void printRatio(const char* label, const std::string& unbatched,
-                    const std::string& batched) const {
-        auto u = findRun(unbatched);
-        auto b = findRun(batched);
-        if (!u || !b || b->time <= 0 || b->drawCalls <= 0) {
-            return;
-        }
-        std::printf("%s: draw calls %.0f / %.0f = %.0fx, time %.1f us / %.1f us = %.2fx\n", label,
-                    u->drawCalls, b->drawCalls, u->drawCalls / b->drawCalls, u->time, b->time,
-                    u->time / b->time);
-    }
-
-  private:
-    const Result* findRun(const std::string& name) const {
-        auto it = results.find(name);
-        return it == results.end() || it->second.time <= 0 ? nullptr : &it->second;
-    }
-
-    std::map<std::string, Result> results;
-};
+    const double uCalls = u->counter("drawCalls");
+    const double bCalls = b->counter("drawCalls");
+    std::printf("%s: draw calls %.0f / %.0f = %.0fx, time %.1f us / %.1f us = %.2fx\n", label,
+                uCalls, bCalls, uCalls / bCalls, u->time, b->time, u->time / b->time);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("ratio through GL (unbatched / batched)", "BM_UnbatchedGL", "BM_BatchedGL");
-    reporter.printRatio("ratio of command generation (unbatched / batched)",
-                        "BM_UnbatchedRecording", "BM_BatchedRecording");
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        printBatchingRatio(reporter, "ratio through GL (unbatched / batched)", "BM_UnbatchedGL",
+                           "BM_BatchedGL");
+        printBatchingRatio(reporter, "ratio of command generation (unbatched / batched)",
+                           "BM_UnbatchedRecording", "BM_BatchedRecording");
+    });
 }

@@ -6,15 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/physics/TQB2NodeAdvanced.h"
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -133,39 +128,10 @@ void BM_WorldStepAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMicrosecond);
 
-// Keeps the fastest time of each benchmark's runs (over --benchmark_repetitions; the median when
-// only aggregates are reported), so that the ratio is not set by a run another process slowed.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) {
-                const std::string name = run.run_name.function_name;
-                const double time = run.GetAdjustedRealTime();
-                auto found = times.find(name);
-                if (found == times.end() || time < found->second) {
-                    times[name] = time;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto frame = reporter.times.find("BM_GameFrame");
-    auto step = reporter.times.find("BM_WorldStepAlone");
-    if (frame != reporter.times.end() && step != reporter.times.end() && step->second > 0) {
-        std::printf("ratio (game frame / world step alone): %.2f\n", frame->second / step->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("game frame / world step alone", "BM_GameFrame", "BM_WorldStepAlone");
+    });
 }

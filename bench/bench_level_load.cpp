@@ -8,13 +8,13 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TQGameKit/physics/TQB2SVGParser.h"
 #include "TQGameKit/physics/TQB2SVGParserDelegateProtocol.h"
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Sprite.h"
@@ -241,30 +241,6 @@ void BM_ParseAndCreateBodiesDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndCreateBodiesDirectly)->Unit(benchmark::kMicrosecond);
 
-// Keeps the fastest time of each benchmark's runs (over --benchmark_repetitions), so that the
-// ratio printed at the end is not set by a run that another process slowed down.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // With --benchmark_report_aggregates_only only the aggregates arrive: the median
-            // stands in for the runs then.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) {
-                const std::string name = run.run_name.function_name;
-                const double time = run.GetAdjustedRealTime();
-                auto found = times.find(name);
-                if (found == times.end() || time < found->second) {
-                    times[name] = time;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,16 +250,15 @@ int main(int argc, char** argv) {
     // loads a level once, so it pays for those pages once either way.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto load = reporter.times.find("BM_LevelLoad");
-    auto bound = reporter.times.find("BM_ParseAndCreateBodiesDirectly");
-    if (load != reporter.times.end() && bound != reporter.times.end() && bound->second > 0) {
-        std::printf("level load %.0f us, parse + direct Box2D creation %.0f us, ratio %.2f\n",
-                    load->second, bound->second, load->second / bound->second);
-    }
+    const int result = bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        const bench::RatioReporter::Result* load = reporter.find("BM_LevelLoad");
+        const bench::RatioReporter::Result* bound =
+            reporter.find("BM_ParseAndCreateBodiesDirectly");
+        if (load != nullptr && bound != nullptr) {
+            std::printf("level load %.0f us, parse + direct Box2D creation %.0f us, ratio %.2f\n",
+                        load->time, bound->time, load->time / bound->time);
+        }
+    });
     engine::SpriteFrameCache::destroyInstance();
-    benchmark::Shutdown();
-    return 0;
+    return result;
 }

@@ -6,12 +6,11 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -151,37 +150,12 @@ void BM_CopyHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyHalf)->Unit(benchmark::kMillisecond);
 
-// Keeps the times of the runs so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double ratio(const char* a, const char* b) const {
-        auto x = times.find(a);
-        auto y = times.find(b);
-        return x == times.end() || y == times.end() || y->second <= 0 ? 0.0 : x->second / y->second;
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio (load .pvr.ccz / inflate only): %.2f\n",
-                reporter.ratio("BM_LoadPvrCcz", "BM_InflateOnly"));
-    std::printf("ratio (RGBA8888->RGBA4444 / copy of the bytes): %.2f\n",
-                reporter.ratio("BM_ConvertRgba8888ToRgba4444", "BM_CopyHalf"));
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("load .pvr.ccz / inflate only", "BM_LoadPvrCcz", "BM_InflateOnly");
+        reporter.printRatio("RGBA8888->RGBA4444 / copy of the bytes",
+                            "BM_ConvertRgba8888ToRgba4444", "BM_CopyHalf");
+    });
 }
