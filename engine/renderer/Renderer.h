@@ -47,6 +47,18 @@ struct DrawCommand {
     size_t indexCount = 0;
 };
 
+// A quad is four vertices with corners in the order bottom-left, bottom-right, top-left,
+// top-right; these indices make its two triangles.
+inline constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+// The six indices of quad number `quad` in a block of such quads, into `out`.
+inline void writeQuadIndices(uint16_t* out, size_t quad) {
+    const uint16_t base = static_cast<uint16_t>(quad * 4);
+    for (size_t k = 0; k < 6; ++k) {
+        out[k] = static_cast<uint16_t>(base + kQuadIndices[k]);
+    }
+}
+
 struct FrameStats {
     unsigned drawCalls = 0;
     unsigned textureBinds = 0;

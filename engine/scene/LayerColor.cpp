@@ -4,11 +4,6 @@
 
 namespace engine {
 
-namespace {
-// Corners in the order bottom-left, bottom-right, top-left, top-right.
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-}  // namespace
-
 LayerColor* LayerColor::create(const Color4B& color) {
     LayerColor* layer = new LayerColor();
     if (!layer->initWithColor(color)) {

@@ -322,14 +322,7 @@ void ParticleSystem::allocate(unsigned count) {
     vertices.resize(static_cast<size_t>(count) * 4);
     indices.resize(static_cast<size_t>(count) * 6);
     for (unsigned i = allocatedParticles; i < count; ++i) {
-        const uint16_t base = static_cast<uint16_t>(i * 4);
-        uint16_t* out = &indices[static_cast<size_t>(i) * 6];
-        out[0] = base;
-        out[1] = static_cast<uint16_t>(base + 1);
-        out[2] = static_cast<uint16_t>(base + 2);
-        out[3] = static_cast<uint16_t>(base + 2);
-        out[4] = static_cast<uint16_t>(base + 1);
-        out[5] = static_cast<uint16_t>(base + 3);
+        writeQuadIndices(&indices[static_cast<size_t>(i) * 6], i);
     }
     // Vertex corners keep their texture coordinates: the whole picture, v = 0 at the top.
     for (size_t i = static_cast<size_t>(allocatedParticles) * 4; i < vertices.size(); i += 4) {

@@ -13,9 +13,6 @@ namespace engine {
 
 namespace {
 
-// Corners in the order bottom-left, bottom-right, top-left, top-right.
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-
 float contentScale() {
     const float scale = Director::getInstance()->getContentScaleFactor();
     return scale > 0.0f ? scale : 1.0f;

@@ -71,14 +71,7 @@ void SpriteBatchNode::reserveCapacity(size_t quads) {
     const size_t have = indices.size() / 6;
     indices.resize(indexed * 6);
     for (size_t i = have; i < indexed; ++i) {
-        const uint16_t base = static_cast<uint16_t>(i * 4);
-        uint16_t* out = &indices[i * 6];
-        out[0] = base;
-        out[1] = static_cast<uint16_t>(base + 1);
-        out[2] = static_cast<uint16_t>(base + 2);
-        out[3] = static_cast<uint16_t>(base + 2);
-        out[4] = static_cast<uint16_t>(base + 1);
-        out[5] = static_cast<uint16_t>(base + 3);
+        writeQuadIndices(&indices[i * 6], i);
     }
 }
 
