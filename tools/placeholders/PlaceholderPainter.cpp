@@ -4,19 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/common/NameHash.h"
 #include "tools/common/PixelFont.h"
 
 namespace restools {
 
 namespace {
-
-uint32_t hashOf(const std::string& text) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h = (h ^ c) * 16777619u;
-    }
-    return h;
-}
 
 Rgba fromHsv(float hue, float saturation, float value, uint8_t alpha = 255) {
     const float c = value * saturation;
@@ -103,7 +96,7 @@ int PlaceholderPainter::toPixels(double points, int scale) {
 }
 
 Rgba PlaceholderPainter::colourOf(const std::string& key) {
-    const uint32_t h = hashOf(key);
+    const uint32_t h = NameHash::of(key);
     const float hue = static_cast<float>(h % 360u);
     const float saturation = 0.45f + static_cast<float>((h >> 9) % 30u) / 100.0f;
     const float value = 0.72f + static_cast<float>((h >> 17) % 24u) / 100.0f;
@@ -122,7 +115,7 @@ Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
     const float aw = static_cast<float>(spec.areaWidth) * s;
     const float ah = static_cast<float>(spec.areaHeight) * s;
     const float border = std::max(1.0f, s);
-    const uint32_t h = hashOf(spec.name);
+    const uint32_t h = NameHash::of(spec.name);
 
     switch (spec.draw) {
         case DrawStyle::Box: {

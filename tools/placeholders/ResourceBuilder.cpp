@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/common/FileIo.h"
+#include "tools/common/NameHash.h"
 #include "tools/common/PlistWriter.h"
 #include "tools/common/PngFile.h"
 #include "tools/common/PvrCczWriter.h"
@@ -51,12 +52,9 @@ std::string baseName(const std::string& picture) {
     return picture;
 }
 
+// A stream serial that is positive as an int.
 uint32_t serialOf(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
-        h = (h ^ c) * 16777619u;
-    }
-    return h & 0x7FFFFFFFu;
+    return NameHash::of(name) & 0x7FFFFFFFu;
 }
 
 class Builder {

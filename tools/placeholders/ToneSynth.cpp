@@ -4,19 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/common/NameHash.h"
+
 namespace restools {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-uint32_t hashOf(const std::string& text) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h = (h ^ c) * 16777619u;
-    }
-    return h;
-}
 
 bool contains(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;
@@ -56,7 +50,7 @@ double semitones(double base, int steps) {
 }  // namespace
 
 std::vector<float> ToneSynth::effect(const std::string& name, bool loop) {
-    const uint32_t h = hashOf(name);
+    const uint32_t h = NameHash::of(name);
     const double duration = loop ? 1.0 : 0.2 + static_cast<double>(h % 31u) / 100.0;
     const size_t count = static_cast<size_t>(duration * kSampleRate);
     std::vector<float> out(count);
@@ -117,7 +111,7 @@ std::vector<float> ToneSynth::effect(const std::string& name, bool loop) {
 }
 
 std::vector<float> ToneSynth::music(const std::string& name) {
-    const uint32_t h = hashOf(name);
+    const uint32_t h = NameHash::of(name);
     const bool sad = contains(name, "gameover");
     const bool quick = contains(name, "win");
     // Four bars of four beats; the loop length is a whole number of beats, every note ends
