@@ -1,0 +1,94 @@
+// The level tool's command line, run in process: exit status and output of each usage.
+
+#include "tools/tlm-level/LevelTool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "LevelToolTestSupport.h"
+
+namespace {
+
+using leveltest::fixture;
+using leveltest::resources;
+using leveltest::runTool;
+
+TEST(LevelToolTest, ExitStatusAndOutputOfEveryUsage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        // Text expected in the standard output or, for failures, the error output.
+        const char* text;
+    };
+    const std::string small = fixture("small_level.svg");
+    const std::string relative = fixture("inkscape_relative_paths.svg");
+    const std::string clean = fixture("clean_level.svg");
+    const Case kCases[] = {
+        {"dump", {"dump", small, "--resources", resources()}, 0, "\"object\": \"Door\""},
+        {"raw dump", {"dump", "--raw", small}, 0, "\"object\": null"},
+        {"check with warnings", {"check", relative}, 0, "inkscape_relative_paths.svg: 5 bodies"},
+        {"strict check with warnings", {"check", relative, "--strict"}, 1, ": warning: "},
+        {"strict check of a clean level",
+         {"check", "--strict", clean, "--resources", resources()},
+         0,
+         "0 warnings"},
+        {"missing file", {"dump", fixture("no_such_level.svg")}, 1, "no such file"},
+        {"not XML", {"check", fixture("not_xml.svg")}, 1, "not an XML document"},
+        {"no arguments", {}, 2, "usage: tlm-level"},
+        {"unknown command", {"show", small}, 2, "unknown command 'show'"},
+        {"no file", {"dump", "--raw"}, 2, "no level file"},
+        {"two files", {"dump", small, small}, 2, "more than one file"},
+        {"--raw is for dump", {"check", small, "--raw"}, 2, "unknown option '--raw' for check"},
+        {"--strict is for check", {"dump", small, "--strict"}, 2, "unknown option '--strict'"},
+        {"--resources without a directory",
+         {"dump", small, "--resources"},
+         2,
+         "--resources needs a directory"},
+        {"--resources that is no directory",
+         {"dump", small, "--resources", fixture("nowhere")},
+         2,
+         "no such directory"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const leveltest::Run run = runTool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << "out:\n"
+                                                                       << run.out << "err:\n"
+                                                                       << run.err;
+        // Usage errors and unreadable files say so on the error output only.
+        if (c.status == 2 || (c.status == 1 && c.arguments[0] == "dump")) {
+            EXPECT_TRUE(run.out.empty()) << run.out;
+        }
+    }
+}
+
+TEST(LevelToolTest, DumpIsOneJsonDocumentAndCheckStartsWithTheSummary) {
+    const leveltest::Run dump = runTool({"dump", fixture("small_level.svg")});
+    ASSERT_EQ(dump.status, 0);
+    const nlohmann::json json = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(json["bodies"].size(), 7u);
+    // Without sheets the images are left out.
+    EXPECT_TRUE(json["sprites"].empty());
+
+    const leveltest::Run check = runTool({"check", fixture("inkscape_relative_paths.svg")});
+    ASSERT_EQ(check.status, 0);
+    const std::string first = check.out.substr(0, check.out.find('\n'));
+    EXPECT_EQ(first, fixture("inkscape_relative_paths.svg") +
+                         ": 5 bodies, 0 objects, 0 sprites, 6 warnings");
+    EXPECT_NE(check.out.find(fixture("inkscape_relative_paths.svg") + ":4: warning: "),
+              std::string::npos);
+}
+
+TEST(LevelToolTest, ACompressedLevelNamedWithoutItsFileReadsTheFallback) {
+    // The ".svgz" name falls back to the ".svg" file, as in the game.
+    const leveltest::Run run = runTool({"dump", "--raw", fixture("small_level.svgz")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["bodies"].size(), 7u);
+}
+
+}  // namespace

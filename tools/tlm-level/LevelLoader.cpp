@@ -1,0 +1,186 @@
+#include "tools/tlm-level/LevelLoader.h"
+
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "TQGameKit/application/TQGKGameManager.h"
+#include "TQGameKit/physics/StringToTQB2NodeConverter.h"
+#include "TQGameKit/physics/TQB2SVGParser.h"
+#include "TQGameKit/physics/TQB2SVGParserSettings.h"
+#include "TQGameKit/services/TQAudioEngine.h"
+#include "TQGameKit/settings/TQSettingsManager.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/objects/TLMObjects.h"
+#include "tools/tlm-level/LevelDocument.h"
+#include "tools/tlm-level/LevelRecordingDelegate.h"
+#include "tools/tlm-level/LevelRecordingGameNode.h"
+
+namespace {
+
+// The graphics directory at scale 1 and the others the game searches, in its order.
+const std::vector<std::string> kSearchPaths = {"res_gfx_s", "res_common", "res_snd_ogg"};
+
+// The values the game scene gives the reader.
+TQB2SVGParserSettings gameSceneSettings() {
+    TQB2SVGParserSettings settings;
+    settings.restitution = 0.0f;
+    settings.friction = 1.0f;
+    settings.density = 1.0f;
+    settings.gravityScale = 0.0f;
+    settings.curveSegments = 6;
+    settings.unitsPerMetre = 40.0f;
+    return settings;
+}
+
+// The image elements the sprites came from: in document order, passing over the images the
+// reader left out and matching frame names, so that each sprite learns whether its image had a
+// "color".
+void markColoredSprites(const std::string& path, LevelRecord& record) {
+    LevelDocument document;
+    std::string error;
+    if (!document.load(path, error)) {
+        return;
+    }
+    const std::vector<const tinyxml2::XMLElement*> images =
+        document.getLayerChildren(LevelDocument::kGfxPrefix, {"image"});
+    size_t next = 0;
+    for (LevelRecord::Sprite& sprite : record.sprites) {
+        while (next < images.size()) {
+            const tinyxml2::XMLElement* image = images[next++];
+            bool left = false;
+            for (const TQB2SVGParser::SkippedItem& item : record.skippedItems) {
+                left = left || (item.line == image->GetLineNum() &&
+                                item.element == LevelDocument::describe(image) &&
+                                item.reason.compare(0, 5, "image") == 0);
+            }
+            const std::string_view href = LevelDocument::attribute(image, "xlink:href");
+            const size_t slash = href.find_last_of("/\\");
+            const std::string_view frame =
+                slash == std::string_view::npos ? href : href.substr(slash + 1);
+            if (!left && frame == sprite.frame) {
+                sprite.colored = image->Attribute("color") != nullptr;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+LevelLoader::LevelLoader(const std::string& resourcesDir) {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    std::string pattern = (error ? std::filesystem::path("/tmp") : temp) / "tlm-level.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+        dataDir = pattern;
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(dataDir.empty() ? std::string("/nonexistent/tlm-level") : dataDir);
+    if (!resourcesDir.empty()) {
+        files->setResourceRoot(resourcesDir);
+        files->setSearchPaths(kSearchPaths);
+    }
+    TQSettingsManager::sharedManager()->load();
+    host = std::make_unique<engine::HeadlessHost>();
+    engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
+    registerTLMObjects();
+    if (!resourcesDir.empty()) {
+        loadSheets(resourcesDir);
+    }
+}
+
+LevelLoader::~LevelLoader() {
+    engine::AutoreleasePool::current().drain();
+    engine::Director::purgeInstance();
+    TQGKGameManager::purgeManager();
+    TQAudioEngine::purgeEngine();
+    engine::AudioPlayer::end();
+    host.reset();
+    StringToTQB2NodeConverter::unregisterAllNodes();
+    engine::SpriteFrameCache::destroyInstance();
+    TQSettingsManager::purgeManager();
+    engine::KeyValueStore::purgeInstance();
+    engine::FileUtils::destroyInstance();
+    if (!dataDir.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(dataDir, error);
+    }
+}
+
+void LevelLoader::loadSheets(const std::string& resourcesDir) {
+    const std::filesystem::path gfx = std::filesystem::path(resourcesDir) / kSearchPaths[0];
+    std::error_code error;
+    std::vector<std::filesystem::path> plists;
+    for (const auto& entry : std::filesystem::directory_iterator(gfx, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".plist") {
+            plists.push_back(entry.path());
+        }
+    }
+    std::sort(plists.begin(), plists.end());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (const std::filesystem::path& plist : plists) {
+        // Only sprite sheets: other lists (particles, texts) have no frames.
+        const engine::ValueMap root = files->getValueMapFromFile(plist.string());
+        if (root.count("frames") == 0 || root.count("metadata") == 0) {
+            continue;
+        }
+        if (frames->addSpriteFramesWithFile(plist.string())) {
+            ++sheetCount;
+        }
+    }
+}
+
+bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
+    record = LevelRecord();
+    record.world = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
+    LevelRecordingDelegate delegate;
+    TQB2SVGParser parser;
+    const TQB2SVGParserSettings settings = gameSceneSettings();
+    record.loaded = parser.loadSVGFilename(path, record.world.get(), &settings, &delegate);
+    record.documentSize = parser.getDocumentSize();
+    record.skippedItems = parser.getSkippedItems();
+    delegate.fill(*record.world, record);
+    if (record.loaded) {
+        markColoredSprites(path, record);
+    }
+    return record.loaded;
+}
+
+bool LevelLoader::loadInGame(const std::string& path, LevelRecord& record) {
+    LevelRecord raw;
+    if (!loadRaw(path, raw)) {
+        record = std::move(raw);
+        return false;
+    }
+    record = LevelRecord();
+    record.loaded = true;
+    record.inGameScene = true;
+    record.documentSize = raw.documentSize;
+    record.skippedItems = raw.skippedItems;
+    raw = LevelRecord();
+
+    LevelRecordingGameNode* node = LevelRecordingGameNode::create();
+    if (node == nullptr) {
+        record.loaded = false;
+        return false;
+    }
+    record.gameNode = node;
+    node->loadWorldWithFileName(path);
+    node->fill(record);
+    markColoredSprites(path, record);
+    return true;
+}

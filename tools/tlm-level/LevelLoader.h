@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/tlm-level/LevelRecord.h"
+
+namespace engine {
+class HeadlessHost;
+}
+
+// Reads level files for the level tool, either as the level reader alone leaves them or into the
+// game's real level scene. It sets up what the game would have around a level: a headless
+// director (480 x 320), the resource root's search paths and every sprite sheet of its graphics
+// directory (so that decoration images resolve), a silent audio player, a settings store in a
+// temporary directory of its own (the user's data is never touched) and the game's object names.
+// Records it fills must be destroyed before the loader.
+class LevelLoader {
+  public:
+    // `resourcesDir`: a built resource root (res_gfx_s, res_common, ...); empty for none, in
+    // which case images name no known frame.
+    explicit LevelLoader(const std::string& resourcesDir);
+    ~LevelLoader();
+    LevelLoader(const LevelLoader&) = delete;
+    LevelLoader& operator=(const LevelLoader&) = delete;
+
+    // The reader with the settings the game scene passes and a delegate that only records. False
+    // when the file cannot be read (missing, bad gzip, not XML).
+    bool loadRaw(const std::string& path, LevelRecord& record);
+    // The game's level scene reads the file (objects are made and may change their bodies); the
+    // document size and the skipped items come from a raw read of the same file. False when the
+    // file cannot be read.
+    bool loadInGame(const std::string& path, LevelRecord& record);
+
+    // How many sprite sheets were loaded from the resource root.
+    int getSheetCount() const { return sheetCount; }
+
+  private:
+    void loadSheets(const std::string& resourcesDir);
+
+    std::string dataDir;
+    std::unique_ptr<engine::HeadlessHost> host;
+    int sheetCount = 0;
+};
