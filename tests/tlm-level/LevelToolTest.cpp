@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "LevelToolTestSupport.h"
+#include "engine/renderer/Image.h"
 
 namespace {
 
@@ -52,6 +54,12 @@ TEST(LevelToolTest, ExitStatusAndOutputOfEveryUsage) {
          {"dump", small, "--resources", fixture("nowhere")},
          2,
          "no such directory"},
+        {"render without -o", {"render", small}, 2, "render needs -o OUT.png"},
+        {"render with a bad size",
+         {"render", small, "-o", "unused.png", "--size", "0x10"},
+         2,
+         "--size needs WIDTHxHEIGHT"},
+        {"--debug-draw is for render", {"dump", small, "--debug-draw"}, 2, "unknown option"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -92,3 +100,24 @@ TEST(LevelToolTest, ACompressedLevelNamedWithoutItsFileReadsTheFallback) {
 }
 
 }  // namespace
+
+// The picture of a level's first frame: with the debug drawing, its bodies show over the black
+// clear colour at the requested size.
+TEST(LevelToolTest, RenderWritesTheFirstFrameWithItsBodies) {
+    const std::string out = ::testing::TempDir() + "tlm_level_render.png";
+    const leveltest::Run run = runTool({"render", fixture("small_level.svg"), "-o", out, "--size",
+                                        "480x320", "--debug-draw", "--resources", resources()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    engine::Image picture;
+    std::string error;
+    ASSERT_TRUE(picture.initWithFile(out, error)) << error;
+    EXPECT_EQ(picture.getWidth(), 480u);
+    EXPECT_EQ(picture.getHeight(), 320u);
+    size_t drawn = 0;
+    const std::vector<uint8_t>& pixels = picture.getPixels();
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        drawn += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+    }
+    EXPECT_GT(drawn, 480u * 320u / 20) << "the bodies cover a good part of the frame";
+    std::remove(out.c_str());
+}

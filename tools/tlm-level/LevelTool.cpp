@@ -1,5 +1,6 @@
 #include "tools/tlm-level/LevelTool.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "tools/tlm-level/LevelDocument.h"
 #include "tools/tlm-level/LevelJson.h"
 #include "tools/tlm-level/LevelLoader.h"
+#include "tools/tlm-level/LevelRenderer.h"
 
 namespace {
 
@@ -15,9 +17,32 @@ struct Options {
     std::string file;
     bool raw = false;
     bool strict = false;
+    // render
+    std::string output;
+    engine::Size frameSize{960, 640};
+    bool debugDraw = false;
     std::string resources;
     bool resourcesGiven = false;
 };
+
+// "WxH" in pixels, each side 1 to 8192.
+bool parseSize(const std::string& text, engine::Size& size) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const long width = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) {
+        return false;
+    }
+    const long height = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || width < 1 || height < 1 || width > 8192 || height > 8192) {
+        return false;
+    }
+    size = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
 
 // False with `problem` set for a command line that is not one of the usages.
 bool parse(const std::vector<std::string>& arguments, Options& options, std::string& problem) {
@@ -26,7 +51,7 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
         return false;
     }
     options.command = arguments[0];
-    if (options.command != "dump" && options.command != "check") {
+    if (options.command != "dump" && options.command != "check" && options.command != "render") {
         problem = "unknown command '" + options.command + "'";
         return false;
     }
@@ -36,6 +61,20 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
             options.raw = true;
         } else if (argument == "--strict" && options.command == "check") {
             options.strict = true;
+        } else if (argument == "-o" && options.command == "render") {
+            if (i + 1 >= arguments.size()) {
+                problem = "-o needs a file";
+                return false;
+            }
+            options.output = arguments[++i];
+        } else if (argument == "--size" && options.command == "render") {
+            if (i + 1 >= arguments.size() || !parseSize(arguments[i + 1], options.frameSize)) {
+                problem = "--size needs WIDTHxHEIGHT in pixels, e.g. 960x640";
+                return false;
+            }
+            ++i;
+        } else if (argument == "--debug-draw" && options.command == "render") {
+            options.debugDraw = true;
         } else if (argument == "--resources") {
             if (i + 1 >= arguments.size()) {
                 problem = "--resources needs a directory";
@@ -57,6 +96,10 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
         problem = "no level file";
         return false;
     }
+    if (options.command == "render" && options.output.empty()) {
+        problem = "render needs -o OUT.png";
+        return false;
+    }
     return true;
 }
 
@@ -72,10 +115,13 @@ std::string absolutePath(const std::string& file) {
 const char* LevelTool::usage() {
     return "usage: tlm-level dump FILE [--raw] [--resources DIR]\n"
            "       tlm-level check FILE [--strict] [--resources DIR]\n"
+           "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--resources DIR]\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
            "          level reader alone leaves them), sprites and settings\n"
            "  check   print a summary and a warning for each likely mistake; --strict fails\n"
            "          on warnings\n"
+           "  render  write what the level's first frame shows as a PNG (default 960x640);\n"
+           "          --debug-draw draws the physics shapes over it\n"
            "  --resources DIR  the built resource root whose sprite sheets images name\n";
 }
 
@@ -118,6 +164,15 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
 
     if (options.command == "dump") {
         out << LevelJson::write(LevelJson::levelToJson(level));
+        return kExitOk;
+    }
+    if (options.command == "render") {
+        if (!LevelRenderer::render(level, options.frameSize, options.debugDraw, options.output,
+                                   problem)) {
+            err << "tlm-level: " << problem << "\n";
+            return kExitFailed;
+        }
+        out << options.output << "\n";
         return kExitOk;
     }
 

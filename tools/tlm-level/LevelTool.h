@@ -7,6 +7,7 @@
 // The level tool's command line, apart from main() so that tests can run it in-process:
 //   tlm-level dump FILE [--raw] [--resources DIR]
 //   tlm-level check FILE [--strict] [--resources DIR]
+//   tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--resources DIR]
 // `dump` prints the level as one JSON document; `check` prints a one-line summary and one line
 // per warning ("FILE:LINE: warning: ..."). Exit status: 0 done, 1 a file that cannot be read (or,
 // with --strict, warnings), 2 a usage error.
