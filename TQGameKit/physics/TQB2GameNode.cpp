@@ -110,6 +110,8 @@ bool TQB2GameNode::loadContent() {
     return true;
 }
 
+TQB2GameNode::TQB2GameNode() = default;
+
 TQB2GameNode::~TQB2GameNode() {
     cleanContent();
 }

@@ -193,7 +193,8 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     engine::Node* getDebugDrawNode() const { return debugDrawNode.get(); }
 
   protected:
-    TQB2GameNode() = default;
+    // Out of line: the registry holds objects of a type this header only declares.
+    TQB2GameNode();
 
     void reportGameStateToObjects() override;
 

@@ -3,8 +3,6 @@
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2GameNode.h"
-// Complete here: the game layer keeps its objects by RefPtr.
-#include "TQGameKit/physics/TQB2Node.h"
 
 class Door;
 
