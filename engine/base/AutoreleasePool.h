@@ -11,7 +11,7 @@ class Ref;
 // The director drains the current pool once per frame; tests drain on demand. Pools nest: a new
 // pool becomes current until it is destroyed, which drains it.
 class AutoreleasePool {
-public:
+  public:
     AutoreleasePool();
     ~AutoreleasePool();
     AutoreleasePool(const AutoreleasePool&) = delete;
@@ -26,7 +26,7 @@ public:
     bool contains(const Ref* object) const;
     size_t size() const { return objects.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects;
     std::vector<Ref*> draining;
     AutoreleasePool* outer = nullptr;

@@ -5,10 +5,9 @@
 namespace engine {
 
 Rect AffineTransform::apply(const Rect& r) const {
-    const Vec2 corners[4] = {apply(Vec2(r.getMinX(), r.getMinY())),
-                             apply(Vec2(r.getMaxX(), r.getMinY())),
-                             apply(Vec2(r.getMinX(), r.getMaxY())),
-                             apply(Vec2(r.getMaxX(), r.getMaxY()))};
+    const Vec2 corners[4] = {
+        apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),
+        apply(Vec2(r.getMinX(), r.getMaxY())), apply(Vec2(r.getMaxX(), r.getMaxY()))};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& p : corners) {
         minX = std::min(minX, p.x);
@@ -25,8 +24,7 @@ AffineTransform AffineTransform::inverse() const {
         return identity();
     }
     const float inv = 1.0f / det;
-    return {d * inv,  -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-            (b * tx - a * ty) * inv};
+    return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // that reference to the current autorelease pool, so the object lives until the end of the frame
 // unless somebody retains it.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -20,10 +20,10 @@ public:
 
     unsigned getReferenceCount() const { return referenceCount; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     unsigned referenceCount = 1;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 // Owning handle on a reference-counted object: retains on acquire, releases on drop.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : ptr(object) { retainIfSet(); }
@@ -56,7 +56,7 @@ public:
     friend bool operator==(const RefPtr& a, const T* b) { return a.ptr == b; }
     friend bool operator!=(const RefPtr& a, const T* b) { return a.ptr != b; }
 
-private:
+  private:
     void retainIfSet() {
         if (ptr) {
             ptr->retain();

@@ -8,13 +8,13 @@ namespace engine {
 
 // A reference-counted text, for interfaces that pass texts as shared objects.
 class String : public Ref {
-public:
+  public:
     static String* create(const std::string& text);
 
     const std::string& getText() const { return text; }
     bool isEqual(const String* other) const { return other && other->text == text; }
 
-private:
+  private:
     explicit String(std::string text) : text(std::move(text)) {}
 
     std::string text;

@@ -71,7 +71,7 @@ struct FrameStats {
 // previous command of the same frame: a bind when the texture differs, a blend change when the
 // blend switch or function differs.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     virtual void beginFrame(const Color4F& clearColor);
@@ -80,7 +80,7 @@ public:
 
     const FrameStats& getFrameStats() const { return stats; }
 
-protected:
+  protected:
     // Updates `stats` for a command; backends call it from `submit`.
     void count(const DrawCommand& command);
 

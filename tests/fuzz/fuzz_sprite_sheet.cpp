@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::string error;
     std::vector<std::string> added;
-    const bool ok =
-        cache->addSpriteFramesWithDictionary(sheet.value.asValueMap(), sheetTexture(), error,
-                                             &added);
+    const bool ok = cache->addSpriteFramesWithDictionary(sheet.value.asValueMap(), sheetTexture(),
+                                                         error, &added);
     if (ok != error.empty()) {
         std::abort();
     }
