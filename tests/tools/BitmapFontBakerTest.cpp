@@ -48,7 +48,7 @@ ParsedFont parse(const std::string& description) {
     return out;
 }
 
-FontSpec spec(bool shadow) {
+FontSpec fontItem(bool shadow) {
     FontSpec f;
     f.name = "tqfc_test";
     f.pointsPerPixel = 3;
@@ -64,7 +64,7 @@ TEST(BitmapFontBakerTest, DescribesEveryCharacterInsideItsPageAtTheContentScale)
         SCOPED_TRACE(scale);
         BakedFont font;
         std::string error;
-        ASSERT_TRUE(BitmapFontBaker::bake(spec(false), chars, scale, font, error)) << error;
+        ASSERT_TRUE(BitmapFontBaker::bake(fontItem(false), chars, scale, font, error)) << error;
         const ParsedFont f = parse(font.description);
         const int px = 3 * scale;  // page pixels per font pixel
         EXPECT_EQ(f.tags.at("common").at("lineHeight"), std::to_string(12 * px));
@@ -114,8 +114,8 @@ TEST(BitmapFontBakerTest, AShadowWidensEachGlyphByOneFontPixel) {
     const std::set<char32_t> chars = {U'A'};
     BakedFont plain, shaded;
     std::string error;
-    ASSERT_TRUE(BitmapFontBaker::bake(spec(false), chars, 1, plain, error)) << error;
-    ASSERT_TRUE(BitmapFontBaker::bake(spec(true), chars, 1, shaded, error)) << error;
+    ASSERT_TRUE(BitmapFontBaker::bake(fontItem(false), chars, 1, plain, error)) << error;
+    ASSERT_TRUE(BitmapFontBaker::bake(fontItem(true), chars, 1, shaded, error)) << error;
     const auto a = parse(plain.description).chars.at('A');
     const auto b = parse(shaded.description).chars.at('A');
     EXPECT_EQ(b.at("width"), a.at("width") + 3);

@@ -257,11 +257,11 @@ TEST_F(BuiltResourceRootTest, FontsHoldEveryCharacterOfTheirLanguagesInsideTheir
             << error;
     }
     for (const restools::ScaleDir& s : manifest.scales) {
-        for (const restools::FontSpec& spec : manifest.fonts) {
-            SCOPED_TRACE(s.dir + "/" + spec.name);
+        for (const restools::FontSpec& fontItem : manifest.fonts) {
+            SCOPED_TRACE(s.dir + "/" + fontItem.name);
             FontFile font;
             std::string error;
-            ASSERT_TRUE(readFont(pathOf(s.dir, spec.name + ".fnt"), font, error)) << error;
+            ASSERT_TRUE(readFont(pathOf(s.dir, fontItem.name + ".fnt"), font, error)) << error;
             ASSERT_EQ(font.tags.count("common"), 1u);
             ASSERT_EQ(font.tags.count("page"), 1u);
             std::string page = font.tags["page"]["file"];
@@ -287,7 +287,7 @@ TEST_F(BuiltResourceRootTest, FontsHoldEveryCharacterOfTheirLanguagesInsideTheir
             for (char32_t ascii = 0x20; ascii < 0x7F; ++ascii) {
                 EXPECT_EQ(font.chars.count(static_cast<long>(ascii)), 1u) << ascii;
             }
-            std::vector<std::string> languages = spec.languages;
+            std::vector<std::string> languages = fontItem.languages;
             if (!languages.empty()) {
                 languages.push_back("*");
             }

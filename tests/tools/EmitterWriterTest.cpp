@@ -22,7 +22,7 @@ std::vector<uint8_t> tinyPng() {
     return png;
 }
 
-EmitterSpec spec(json params) {
+EmitterSpec emitterItem(json params) {
     EmitterSpec e;
     e.name = "tlm_em_test.plist";
     e.texture = "tlm_em_test.png";
@@ -35,10 +35,10 @@ EmitterSpec spec(json params) {
 TEST(EmitterWriterTest, WritesEveryKeyWithTheManifestsValuesOverTheDefaults) {
     json dict;
     std::string error;
-    ASSERT_TRUE(EmitterWriter::toDictionary(spec({{"maxParticles", 12},
-                                                  {"duration", 0.5},
-                                                  {"gravityy", -100},
-                                                  {"startColor", {0.1, 0.2, 0.3, 0.4}}}),
+    ASSERT_TRUE(EmitterWriter::toDictionary(emitterItem({{"maxParticles", 12},
+                                                         {"duration", 0.5},
+                                                         {"gravityy", -100},
+                                                         {"startColor", {0.1, 0.2, 0.3, 0.4}}}),
                                             tinyPng(), dict, error))
         << error;
     // Every key of the emitter format is present.
@@ -104,7 +104,8 @@ TEST(EmitterWriterTest, EmbedsThePictureAsBase64OfZlibCompressedPng) {
     json dict;
     std::string error;
     const std::vector<uint8_t> png = tinyPng();
-    ASSERT_TRUE(EmitterWriter::toDictionary(spec(json::object()), png, dict, error)) << error;
+    ASSERT_TRUE(EmitterWriter::toDictionary(emitterItem(json::object()), png, dict, error))
+        << error;
     // Read back the way the engine reads an emitter file.
     const auto parsed = engine::PropertyList::parse(restools::PlistWriter::toXml(dict));
     ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -135,7 +136,7 @@ TEST(EmitterWriterTest, RefusesUnknownKeysAndBadValues) {
         SCOPED_TRACE(c.name);
         json dict;
         std::string error;
-        EXPECT_FALSE(EmitterWriter::toDictionary(spec(c.params), tinyPng(), dict, error));
+        EXPECT_FALSE(EmitterWriter::toDictionary(emitterItem(c.params), tinyPng(), dict, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }

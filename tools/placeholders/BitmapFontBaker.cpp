@@ -81,10 +81,10 @@ std::set<char32_t> BitmapFontBaker::alphabet(const std::string& name) {
     return out;
 }
 
-bool BitmapFontBaker::bake(const FontSpec& spec, const std::set<char32_t>& characters, int scale,
+bool BitmapFontBaker::bake(const FontSpec& item, const std::set<char32_t>& characters, int scale,
                            BakedFont& out, std::string& error) {
-    const int px = spec.pointsPerPixel * scale;
-    const int shadow = spec.shadow ? 1 : 0;
+    const int px = item.pointsPerPixel * scale;
+    const int shadow = item.shadow ? 1 : 0;
     std::vector<Placed> glyphs;
     glyphs.reserve(characters.size());
     for (char32_t c : characters) {
@@ -100,7 +100,7 @@ bool BitmapFontBaker::bake(const FontSpec& spec, const std::set<char32_t>& chara
         glyphs.push_back(p);
     }
     if (glyphs.empty()) {
-        error = spec.name + ": no characters";
+        error = item.name + ": no characters";
         return false;
     }
 
@@ -121,7 +121,7 @@ bool BitmapFontBaker::bake(const FontSpec& spec, const std::set<char32_t>& chara
         }
     }
     if (pageWidth == 0) {
-        error = spec.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
+        error = item.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
         return false;
     }
     shelve(glyphs, pageWidth);
@@ -148,7 +148,7 @@ bool BitmapFontBaker::bake(const FontSpec& spec, const std::set<char32_t>& chara
     }
 
     std::string d;
-    d += "info face=\"" + spec.name + "\" size=" + std::to_string(PixelFont::kCellRows * px) +
+    d += "info face=\"" + item.name + "\" size=" + std::to_string(PixelFont::kCellRows * px) +
          " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 padding=0,0,0,0 "
          "spacing=" +
          std::to_string(kPadding) + "," + std::to_string(kPadding) + "\n";
@@ -156,7 +156,7 @@ bool BitmapFontBaker::bake(const FontSpec& spec, const std::set<char32_t>& chara
          " base=" + std::to_string(PixelFont::kBaseline * px) +
          " scaleW=" + std::to_string(pageWidth) + " scaleH=" + std::to_string(pageHeight) +
          " pages=1 packed=0\n";
-    d += "page id=0 file=\"" + spec.name + ".png\"\n";
+    d += "page id=0 file=\"" + item.name + ".png\"\n";
     d += "chars count=" + std::to_string(glyphs.size()) + "\n";
     for (const Placed& p : glyphs) {
         d += "char id=" + std::to_string(static_cast<uint32_t>(p.code)) +

@@ -25,7 +25,7 @@ class BitmapFontBaker {
     // "ascii" (32-126), "latin" (the accented letters and signs of the European languages),
     // "cyrillic" (Russian letters and the punctuation Russian texts use).
     static std::set<char32_t> alphabet(const std::string& name);
-    static bool bake(const FontSpec& spec, const std::set<char32_t>& characters, int scale,
+    static bool bake(const FontSpec& item, const std::set<char32_t>& characters, int scale,
                      BakedFont& out, std::string& error);
 };
 

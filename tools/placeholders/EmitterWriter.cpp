@@ -82,7 +82,7 @@ std::string EmitterWriter::base64(const std::vector<uint8_t>& data) {
     return out;
 }
 
-bool EmitterWriter::toDictionary(const EmitterSpec& spec, const std::vector<uint8_t>& texturePng,
+bool EmitterWriter::toDictionary(const EmitterSpec& item, const std::vector<uint8_t>& texturePng,
                                  json& out, std::string& error) {
     out = defaults();
     for (const char* list : kColourLists) {
@@ -92,7 +92,7 @@ bool EmitterWriter::toDictionary(const EmitterSpec& spec, const std::vector<uint
             out[std::string(list) + kChannels[c]] = variance ? 0.0 : 1.0;
         }
     }
-    for (auto it = spec.params.begin(); it != spec.params.end(); ++it) {
+    for (auto it = item.params.begin(); it != item.params.end(); ++it) {
         bool colour = false;
         for (const char* list : kColourLists) {
             if (it.key() != list) {
@@ -100,13 +100,13 @@ bool EmitterWriter::toDictionary(const EmitterSpec& spec, const std::vector<uint
             }
             colour = true;
             if (!it.value().is_array() || it.value().size() != 4) {
-                error = spec.name + ": '" + it.key() + "' must be [red, green, blue, alpha]";
+                error = item.name + ": '" + it.key() + "' must be [red, green, blue, alpha]";
                 return false;
             }
             for (int c = 0; c < 4; ++c) {
                 const json& v = it.value()[static_cast<size_t>(c)];
                 if (!v.is_number() || v.get<double>() < 0.0 || v.get<double>() > 1.0) {
-                    error = spec.name + ": '" + it.key() + "' channels are numbers from 0 to 1";
+                    error = item.name + ": '" + it.key() + "' channels are numbers from 0 to 1";
                     return false;
                 }
                 out[std::string(list) + kChannels[c]] = v.get<double>();
@@ -116,11 +116,11 @@ bool EmitterWriter::toDictionary(const EmitterSpec& spec, const std::vector<uint
             continue;
         }
         if (!out.contains(it.key())) {
-            error = spec.name + ": unknown emitter key '" + it.key() + "'";
+            error = item.name + ": unknown emitter key '" + it.key() + "'";
             return false;
         }
         if (!it.value().is_number()) {
-            error = spec.name + ": '" + it.key() + "' must be a number";
+            error = item.name + ": '" + it.key() + "' must be a number";
             return false;
         }
         // Keep integers as integers and the rest as reals, as editors write them.
@@ -128,10 +128,10 @@ bool EmitterWriter::toDictionary(const EmitterSpec& spec, const std::vector<uint
                             ? json(it.value().get<long long>())
                             : json(it.value().get<double>());
     }
-    out["textureFileName"] = spec.texture;
+    out["textureFileName"] = item.texture;
     std::vector<uint8_t> packed;
     if (!zlibCompress(texturePng, packed)) {
-        error = spec.name + ": cannot compress the embedded picture";
+        error = item.name + ": cannot compress the embedded picture";
         return false;
     }
     out["textureImageData"] = base64(packed);

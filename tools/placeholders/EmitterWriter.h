@@ -16,7 +16,7 @@ namespace restools {
 // that cannot find the file, the scale-1 picture itself (zlib-compressed PNG in base64).
 class EmitterWriter {
   public:
-    static bool toDictionary(const EmitterSpec& spec, const std::vector<uint8_t>& texturePng,
+    static bool toDictionary(const EmitterSpec& item, const std::vector<uint8_t>& texturePng,
                              nlohmann::json& out, std::string& error);
     static std::string base64(const std::vector<uint8_t>& data);
 };

@@ -68,9 +68,9 @@ const Rgba kInk{24, 16, 32, 255};
 
 // The frame number or word, as large as fits the box, white with a dark outline; nothing when
 // even the smallest size does not fit.
-void drawLabel(Raster& r, const PictureSpec& spec, float x, float y, float w, float h) {
+void drawLabel(Raster& r, const PictureSpec& item, float x, float y, float w, float h) {
     const std::u32string text =
-        PixelFont::fromUtf8(spec.number >= 0 ? std::to_string(spec.number) : spec.label);
+        PixelFont::fromUtf8(item.number >= 0 ? std::to_string(item.number) : item.label);
     if (text.empty()) {
         return;
     }
@@ -103,27 +103,27 @@ Rgba PlaceholderPainter::colourOf(const std::string& key) {
     return fromHsv(hue, saturation, value);
 }
 
-Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
-    const int width = toPixels(spec.width, scale);
-    const int height = toPixels(spec.height, scale);
+Raster PlaceholderPainter::paint(const PictureSpec& item, int scale) {
+    const int width = toPixels(item.width, scale);
+    const int height = toPixels(item.height, scale);
     Raster r(width, height);
-    const Rgba base = colourOf(spec.colourKey.empty() ? spec.name : spec.colourKey);
+    const Rgba base = colourOf(item.colourKey.empty() ? item.name : item.colourKey);
     const Rgba dark = scaled(base, 0.45f);
     const float s = static_cast<float>(scale);
-    const float ax = static_cast<float>(spec.areaX) * s;
-    const float ay = static_cast<float>(spec.areaY) * s;
-    const float aw = static_cast<float>(spec.areaWidth) * s;
-    const float ah = static_cast<float>(spec.areaHeight) * s;
+    const float ax = static_cast<float>(item.areaX) * s;
+    const float ay = static_cast<float>(item.areaY) * s;
+    const float aw = static_cast<float>(item.areaWidth) * s;
+    const float ah = static_cast<float>(item.areaHeight) * s;
     const float border = std::max(1.0f, s);
-    const uint32_t h = NameHash::of(spec.name);
+    const uint32_t h = NameHash::of(item.name);
 
-    switch (spec.draw) {
+    switch (item.draw) {
         case DrawStyle::Box: {
             const float radius = std::min(aw, ah) * 0.2f;
             r.fillRoundedRect(ax, ay, aw, ah, radius, dark);
             r.fillRoundedRect(ax + border, ay + border, aw - 2 * border, ah - 2 * border,
                               std::max(0.0f, radius - border), base);
-            drawLabel(r, spec, ax, ay, aw, ah);
+            drawLabel(r, item, ax, ay, aw, ah);
             break;
         }
         case DrawStyle::Ellipse: {
@@ -132,7 +132,7 @@ Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
             r.fillEllipse(cx, cy, aw * 0.5f, ah * 0.5f, dark);
             r.fillEllipse(cx, cy, aw * 0.5f - border, ah * 0.5f - border, base);
             // The label keeps to the box inside the ellipse.
-            drawLabel(r, spec, ax + aw * 0.15f, ay + ah * 0.15f, aw * 0.7f, ah * 0.7f);
+            drawLabel(r, item, ax + aw * 0.15f, ay + ah * 0.15f, aw * 0.7f, ah * 0.7f);
             break;
         }
         case DrawStyle::Ring: {
@@ -152,7 +152,7 @@ Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
             r.fillRect(static_cast<int>(border), static_cast<int>(border),
                        width - 2 * static_cast<int>(border), height - 2 * static_cast<int>(border),
                        base);
-            drawLabel(r, spec, 0, 0, static_cast<float>(width), static_cast<float>(height));
+            drawLabel(r, item, 0, 0, static_cast<float>(width), static_cast<float>(height));
             break;
         case DrawStyle::Gradient: {
             const Rgba top = mixed(base, kWhite, 0.35f);
@@ -160,7 +160,7 @@ Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
                 const float t = height > 1 ? static_cast<float>(y) / (height - 1) : 0.0f;
                 r.fillRect(0, y, width, 1, mixed(top, dark, t));
             }
-            drawLabel(r, spec, 0, 0, static_cast<float>(width),
+            drawLabel(r, item, 0, 0, static_cast<float>(width),
                       std::min(static_cast<float>(height), static_cast<float>(width) * 2.0f));
             break;
         }
@@ -171,7 +171,7 @@ Raster PlaceholderPainter::paint(const PictureSpec& spec, int scale) {
                     r.set(x, y, ((x / cell + y / cell) % 2 == 0) ? base : scaled(base, 0.8f));
                 }
             }
-            drawLabel(r, spec, 0, 0, static_cast<float>(width), static_cast<float>(height));
+            drawLabel(r, item, 0, 0, static_cast<float>(width), static_cast<float>(height));
             break;
         }
         case DrawStyle::Band: {

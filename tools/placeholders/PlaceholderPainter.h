@@ -13,7 +13,7 @@ namespace restools {
 // screen tells which frame is shown.
 class PlaceholderPainter {
   public:
-    static Raster paint(const PictureSpec& spec, int scale);
+    static Raster paint(const PictureSpec& item, int scale);
     // The colour of a name: the same name always gives the same colour.
     static Rgba colourOf(const std::string& key);
     // Pixels of a length in points at a content scale (at least 1).

@@ -102,14 +102,14 @@ class Builder {
         return true;
     }
 
-    bool picture(const PictureSpec& spec, int scale, const std::string& artRelative, Raster& out,
+    bool picture(const PictureSpec& item, int scale, const std::string& artRelative, Raster& out,
                  std::string& error) const {
         bool found = false;
         if (!findArt(artRelative, scale, out, found, error)) {
             return false;
         }
         if (!found) {
-            out = PlaceholderPainter::paint(spec, scale);
+            out = PlaceholderPainter::paint(item, scale);
         }
         return true;
     }
@@ -152,70 +152,70 @@ class Builder {
                                  SheetPlistWriter::toXml(packed, textureFile), error);
     }
 
-    bool makePicture(const PictureSpec& spec, const ScaleDir& s, std::string& error) const {
-        if (overridden(s.dir, spec.name)) {
+    bool makePicture(const PictureSpec& item, const ScaleDir& s, std::string& error) const {
+        if (overridden(s.dir, item.name)) {
             return true;
         }
         Raster r;
-        if (!picture(spec, s.scale, baseName(spec.name) + ".png", r, error)) {
+        if (!picture(item, s.scale, baseName(item.name) + ".png", r, error)) {
             return false;
         }
         std::vector<uint8_t> bytes;
-        const bool ok = endsWith(spec.name, ".pvr.ccz") ? PvrCczWriter::encode(r, bytes, error)
+        const bool ok = endsWith(item.name, ".pvr.ccz") ? PvrCczWriter::encode(r, bytes, error)
                                                         : PngFile::encode(r, bytes, error);
-        return ok && FileIo::writeBytes(outPath(s.dir, spec.name), bytes, error);
+        return ok && FileIo::writeBytes(outPath(s.dir, item.name), bytes, error);
     }
 
-    bool makeFont(const FontSpec& spec, const std::set<char32_t>& characters, const ScaleDir& s,
+    bool makeFont(const FontSpec& item, const std::set<char32_t>& characters, const ScaleDir& s,
                   std::string& error) const {
-        if (overridden(s.dir, spec.name + ".fnt")) {
+        if (overridden(s.dir, item.name + ".fnt")) {
             return true;
         }
         BakedFont font;
         std::vector<uint8_t> page;
-        return BitmapFontBaker::bake(spec, characters, s.scale, font, error) &&
+        return BitmapFontBaker::bake(item, characters, s.scale, font, error) &&
                PngFile::encode(font.page, page, error) &&
-               FileIo::writeBytes(outPath(s.dir, spec.name + ".png"), page, error) &&
-               FileIo::writeText(outPath(s.dir, spec.name + ".fnt"), font.description, error);
+               FileIo::writeBytes(outPath(s.dir, item.name + ".png"), page, error) &&
+               FileIo::writeText(outPath(s.dir, item.name + ".fnt"), font.description, error);
     }
 
-    bool makeEmitter(const EmitterSpec& spec, std::string& error) const {
-        if (overridden(Manifest::kCommonDir, spec.name)) {
+    bool makeEmitter(const EmitterSpec& item, std::string& error) const {
+        if (overridden(Manifest::kCommonDir, item.name)) {
             return true;
         }
         // The embedded fallback picture is the one of the smallest scale.
-        const PictureSpec* texture = manifest.findPicture(spec.texture);
+        const PictureSpec* texture = manifest.findPicture(item.texture);
         const ScaleDir& smallest = manifest.scales.front();
         Raster r;
         std::vector<uint8_t> png;
         nlohmann::json dict;
         return picture(*texture, smallest.scale, baseName(texture->name) + ".png", r, error) &&
                PngFile::encode(r, png, error) &&
-               EmitterWriter::toDictionary(spec, png, dict, error) &&
-               FileIo::writeText(outPath(Manifest::kCommonDir, spec.name), PlistWriter::toXml(dict),
+               EmitterWriter::toDictionary(item, png, dict, error) &&
+               FileIo::writeText(outPath(Manifest::kCommonDir, item.name), PlistWriter::toXml(dict),
                                  error);
     }
 
-    bool makeSound(const SoundSpec& spec, bool music, std::string& error) const {
-        const std::string file = spec.name + ".ogg";
+    bool makeSound(const SoundSpec& item, bool music, std::string& error) const {
+        const std::string file = item.name + ".ogg";
         if (overridden(Manifest::kSoundDir, file)) {
             return true;
         }
         const std::vector<float> samples =
-            music ? ToneSynth::music(spec.name) : ToneSynth::effect(spec.name, spec.loop);
+            music ? ToneSynth::music(item.name) : ToneSynth::effect(item.name, item.loop);
         std::vector<uint8_t> bytes;
         return OggEncoder::encode(samples, 1, ToneSynth::kSampleRate,
                                   music ? kMusicQuality : kEffectQuality,
-                                  static_cast<int>(serialOf(spec.name)), bytes, error) &&
+                                  static_cast<int>(serialOf(item.name)), bytes, error) &&
                FileIo::writeBytes(outPath(Manifest::kSoundDir, file), bytes, error);
     }
 
-    bool makeList(const ListSpec& spec, std::string& error) const {
-        if (overridden(Manifest::kCommonDir, spec.name)) {
+    bool makeList(const ListSpec& item, std::string& error) const {
+        if (overridden(Manifest::kCommonDir, item.name)) {
             return true;
         }
-        return FileIo::writeText(outPath(Manifest::kCommonDir, spec.name),
-                                 PlistWriter::toXml(spec.contents), error);
+        return FileIo::writeText(outPath(Manifest::kCommonDir, item.name),
+                                 PlistWriter::toXml(item.contents), error);
     }
 
     const BuildOptions& options;
