@@ -9,6 +9,7 @@
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "desktop/DesktopPlatformBridge.h"
 #include "desktop/WindowHost.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -61,7 +62,7 @@ DesktopHost::~DesktopHost() {
 bool DesktopHost::startApplication() {
     application = new TQPRJApplication();
     if (!application->run()) {
-        std::fprintf(stderr, "tlm: the application did not start\n");
+        engine::log(engine::LogLevel::Error, "tlm: the application did not start");
         return false;
     }
     return true;
@@ -73,13 +74,13 @@ bool DesktopHost::setUpScreenshots() {
     const engine::Size& frame = options.frameSize;
     if (!offscreen->create(static_cast<unsigned>(frame.width),
                            static_cast<unsigned>(frame.height))) {
-        std::fprintf(stderr, "tlm: no off-screen GL context for screenshots: %s\n",
-                     offscreen->getLastError().c_str());
+        engine::log(engine::LogLevel::Error, "tlm: no off-screen GL context for screenshots: %s",
+                    offscreen->getLastError().c_str());
         return false;
     }
     glRenderer = std::make_unique<engine::GLRenderer>();
     if (!glRenderer->init()) {
-        std::fprintf(stderr, "tlm: %s\n", glRenderer->getLastError().c_str());
+        engine::log(engine::LogLevel::Error, "tlm: %s", glRenderer->getLastError().c_str());
         return false;
     }
     glRenderer->setSurfaceSize(frame);
@@ -130,8 +131,8 @@ int DesktopHost::runHeadless() {
             }
             engine::Screenshot picture;
             if (!picture.capture(glRenderer->getViewport()) || !picture.saveToFile(shot.path)) {
-                std::fprintf(stderr, "tlm: screenshot %s at frame %ld not written\n",
-                             shot.path.c_str(), shot.frame);
+                engine::log(engine::LogLevel::Error, "tlm: screenshot %s at frame %ld not written",
+                            shot.path.c_str(), shot.frame);
                 screenshotsWritten = false;
             }
         }
@@ -139,8 +140,9 @@ int DesktopHost::runHeadless() {
     }
     for (const HostScreenshot& shot : options.screenshots) {
         if (shot.frame >= framesRun) {
-            std::fprintf(stderr, "tlm: the game ended before frame %ld; %s not written\n",
-                         shot.frame, shot.path.c_str());
+            engine::log(engine::LogLevel::Error,
+                        "tlm: the game ended before frame %ld; %s not written", shot.frame,
+                        shot.path.c_str());
             screenshotsWritten = false;
         }
     }
@@ -154,7 +156,7 @@ int DesktopHost::runWindow() {
     window = std::make_unique<WindowHost>(options.frameSize);
     std::string error;
     if (!window->open(error)) {
-        std::fprintf(stderr, "tlm: %s\n", error.c_str());
+        engine::log(engine::LogLevel::Error, "tlm: %s", error.c_str());
         return 1;
     }
     if (!startApplication()) {

@@ -16,6 +16,7 @@
 
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
 
@@ -137,8 +138,8 @@ bool DesktopPlatformBridge::launchDetached(const std::vector<std::string>& argv)
     } while (got < 0 && errno == EINTR);
     ::close(errorPipe[0]);
     if (got > 0) {
-        std::fprintf(stderr, "DesktopPlatformBridge: cannot run %s: %s\n", argv[0].c_str(),
-                     std::strerror(execError));
+        engine::log(engine::LogLevel::Error, "DesktopPlatformBridge: cannot run %s: %s",
+                    argv[0].c_str(), std::strerror(execError));
         return false;
     }
     return forked && got == 0;
@@ -162,8 +163,8 @@ void DesktopPlatformBridge::appendLine(const json& line) {
     }
     if (!out) {
         if (!writeFailureReported) {
-            std::fprintf(stderr, "DesktopPlatformBridge: cannot append to %s: %s\n", path.c_str(),
-                         std::strerror(errno));
+            engine::log(engine::LogLevel::Error, "DesktopPlatformBridge: cannot append to %s: %s",
+                        path.c_str(), std::strerror(errno));
             writeFailureReported = true;
         }
         return;
@@ -180,7 +181,8 @@ void DesktopPlatformBridge::openLink(const char* op, const std::string& url) {
     if (isOpenableLink(url)) {
         outcome = launcher({kOpener, url}) ? "opened" : "failed";
     } else {
-        std::fprintf(stderr, "DesktopPlatformBridge: link refused (not a web or store link)\n");
+        engine::log(engine::LogLevel::Warning,
+                    "DesktopPlatformBridge: link refused (not a web or store link)");
     }
     appendLine(
         json{{"type", "call"}, {"op", op}, {"args", json::array({url})}, {"outcome", outcome}});

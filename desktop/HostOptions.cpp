@@ -49,6 +49,7 @@ const char* hostUsage() {
            "                    headless: write the picture after frame FRAME (from 0) as PNG;\n"
            "                    repeatable\n"
            "  --debug-draw      draw the physics shapes over the game (F3 in the window)\n"
+           "  --verbose         log warnings and details (headless runs log errors only)\n"
            "  --help            show this text\n";
 }
 
@@ -73,6 +74,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.help = true;
         } else if (arg == "--debug-draw") {
             options.debugDraw = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--screenshot") {
             if (!value(text)) {
                 return false;

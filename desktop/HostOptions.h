@@ -27,6 +27,8 @@ struct HostOptions {
     std::vector<HostScreenshot> screenshots;
     // The physics debug drawing starts switched on (F3 switches it in the window).
     bool debugDraw = false;
+    // Log everything; otherwise a window logs warnings and a headless run errors only.
+    bool verbose = false;
 };
 
 // Parses argv; on a mistake returns false with a message naming the option.

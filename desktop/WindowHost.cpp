@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "TQGameKit/physics/TQB2DebugDrawNode.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLRenderer.h"
@@ -133,7 +134,7 @@ engine::Vec2 WindowHost::windowToFrame(const engine::Vec2& p) const {
 
 int WindowHost::run(long maxFrames) {
     if (!window) {
-        std::fprintf(stderr, "tlm: the window is not open\n");
+        engine::log(engine::LogLevel::Error, "tlm: the window is not open");
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();

@@ -5,6 +5,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOptions.h"
+#include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
     HostOptions options;
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(hostUsage(), stdout);
         return 0;
+    }
+    if (options.verbose) {
+        engine::setLogThreshold(engine::LogLevel::Debug);
+    } else if (options.headless) {
+        engine::setLogThreshold(engine::LogLevel::Error);
     }
     if (!options.headless) {
         DesktopHost host(options);

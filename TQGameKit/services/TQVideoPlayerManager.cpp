@@ -4,6 +4,7 @@
 
 #include "TQGameKit/services/TQAudioMuteSwitch.h"
 #include "TQGameKit/services/TQPlatformBridge.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -42,7 +43,8 @@ void TQVideoPlayerManager::playVideo(const std::string& file) {
     std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(file);
     bool started = false;
     if (fullPath.empty()) {
-        std::fprintf(stderr, "TQVideoPlayerManager: video %s not found; skipped\n", file.c_str());
+        engine::log(engine::LogLevel::Warning, "TQVideoPlayerManager: video %s not found; skipped",
+                    file.c_str());
     } else {
         started = TQPlatformBridge::getCurrent()->playVideo(fullPath);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/OpenALAudioPlayer.h"
 #include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
@@ -79,7 +80,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::createDefault() {
     if (player) {
         return player;
     }
-    std::fprintf(stderr, "audio: %s; playing without sound\n", error.c_str());
+    log(LogLevel::Warning, "audio: %s; playing without sound", error.c_str());
     return std::make_unique<RecordingAudioPlayer>();
 }
 

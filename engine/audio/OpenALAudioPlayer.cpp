@@ -10,6 +10,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ constexpr float kMaxPitch = 16.0f;
 constexpr float kMaxSourceGain = 16.0f;
 
 void logFailure(const char* what, const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "audio: cannot %s '%s': %s\n", what, path.c_str(), reason.c_str());
+    log(LogLevel::Warning, "audio: cannot %s '%s': %s", what, path.c_str(), reason.c_str());
 }
 
 float clampVolume(float volume) {

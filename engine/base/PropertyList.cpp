@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -473,7 +474,7 @@ ValueMap PropertyList::readDictionary(const std::string& path, std::string* erro
         *error = result.error;
     }
     if (!result.ok()) {
-        std::fprintf(stderr, "PropertyList: %s\n", result.error.c_str());
+        log(LogLevel::Warning, "PropertyList: %s", result.error.c_str());
         return ValueMap();
     }
     return std::move(result.value).asValueMap();

@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Scheduler.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -92,8 +93,8 @@ Director::~Director() {
 
 void Director::setFrameSize(const Size& pixels) {
     if (!isUsableSize(pixels)) {
-        std::fprintf(stderr, "Director: frame size %gx%g rejected, keeping %gx%g\n", pixels.width,
-                     pixels.height, frameSize.width, frameSize.height);
+        log(LogLevel::Warning, "Director: frame size %gx%g rejected, keeping %gx%g", pixels.width,
+            pixels.height, frameSize.width, frameSize.height);
         return;
     }
     frameSize = pixels;
@@ -102,8 +103,8 @@ void Director::setFrameSize(const Size& pixels) {
 
 void Director::setDesignResolutionSize(const Size& points, ResolutionPolicy newPolicy) {
     if (!isUsableSize(points)) {
-        std::fprintf(stderr, "Director: design resolution %gx%g rejected, keeping %gx%g\n",
-                     points.width, points.height, designSize.width, designSize.height);
+        log(LogLevel::Warning, "Director: design resolution %gx%g rejected, keeping %gx%g",
+            points.width, points.height, designSize.width, designSize.height);
         return;
     }
     designSize = points;
@@ -143,7 +144,7 @@ Vec2 Director::convertPointsToFrame(const Vec2& point) const {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        std::fprintf(stderr, "Director: runWithScene called without a scene\n");
+        log(LogLevel::Warning, "Director: runWithScene called without a scene");
         return;
     }
     if (runningScene) {
@@ -159,7 +160,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        std::fprintf(stderr, "Director: replaceScene called without a scene\n");
+        log(LogLevel::Warning, "Director: replaceScene called without a scene");
         return;
     }
     nextScene = scene;

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include <cstdio>
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ Application* instance = nullptr;
 
 Application::Application() {
     if (instance) {
-        std::fprintf(stderr, "Application: a second application was created; it is ignored\n");
+        log(LogLevel::Warning, "Application: a second application was created; it is ignored");
         return;
     }
     instance = this;

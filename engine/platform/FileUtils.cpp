@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 
 namespace engine {
@@ -39,8 +40,8 @@ std::string withTrailingSlash(std::string dir) {
 }
 
 bool reportWriteFailure(const std::string& path, const char* step, int error) {
-    std::fprintf(stderr, "FileUtils: cannot write '%s': %s: %s\n", path.c_str(), step,
-                 std::strerror(error));
+    log(LogLevel::Error, "FileUtils: cannot write '%s': %s: %s", path.c_str(), step,
+        std::strerror(error));
     return false;
 }
 
@@ -317,7 +318,7 @@ std::string FileUtils::getWritablePath() const {
         static std::string lastFailure;
         if (!createDirectories(dir) && lastFailure != dir) {
             lastFailure = dir;
-            std::fprintf(stderr, "FileUtils: cannot create the data directory '%s'\n", dir.c_str());
+            log(LogLevel::Error, "FileUtils: cannot create the data directory '%s'", dir.c_str());
         }
     }
     return dir;
@@ -330,17 +331,17 @@ void FileUtils::setWritablePath(const std::string& dir) {
 Value FileUtils::readPropertyList(const std::string& filename, Value::Type expected) const {
     const std::string path = fullPathForFilename(filename);
     if (path.empty()) {
-        std::fprintf(stderr, "FileUtils: property list '%s' not found\n", filename.c_str());
+        log(LogLevel::Warning, "FileUtils: property list '%s' not found", filename.c_str());
         return Value();
     }
     PlistResult result = PropertyList::readFile(path);
     if (!result.ok()) {
-        std::fprintf(stderr, "FileUtils: %s\n", result.error.c_str());
+        log(LogLevel::Warning, "FileUtils: %s", result.error.c_str());
         return Value();
     }
     if (expected != Value::Type::Null && result.value.getType() != expected) {
-        std::fprintf(stderr, "FileUtils: '%s': root is %s, expected %s\n", path.c_str(),
-                     Value::getTypeName(result.value.getType()), Value::getTypeName(expected));
+        log(LogLevel::Warning, "FileUtils: '%s': root is %s, expected %s", path.c_str(),
+            Value::getTypeName(result.value.getType()), Value::getTypeName(expected));
         return Value();
     }
     return std::move(result.value);

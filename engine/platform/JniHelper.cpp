@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -138,8 +139,8 @@ bool JniHelper::setBridgeClass(const char* className) {
     jclass local = env->FindClass(className);
     if (!local) {
         env->ExceptionClear();
-        std::fprintf(stderr, "JniHelper: bridge class %s not found; Java calls are off\n",
-                     className);
+        log(LogLevel::Warning, "JniHelper: bridge class %s not found; Java calls are off",
+            className);
         return false;
     }
     jclass global = static_cast<jclass>(env->NewGlobalRef(local));
@@ -173,8 +174,8 @@ bool JniHelper::getStaticMethodInfo(MethodInfo& info, const char* methodName,
     jmethodID methodId = env->GetStaticMethodID(classId, methodName, signature);
     if (!methodId) {
         env->ExceptionClear();
-        std::fprintf(stderr, "JniHelper: no static method %s%s on the bridge class\n", methodName,
-                     signature);
+        log(LogLevel::Warning, "JniHelper: no static method %s%s on the bridge class", methodName,
+            signature);
         return false;
     }
     info.env = env;
@@ -197,8 +198,8 @@ bool JniHelper::callStaticBooleanMethod(const char* methodName, const char* sign
 bool JniHelper::callStatic(const char* methodName, const char* signature, char returnType,
                            std::initializer_list<JniArgument> arguments, bool* result) {
     if (!signature || !signatureMatches(signature, returnType, arguments)) {
-        std::fprintf(stderr, "JniHelper: call of %s refused: arguments do not match %s\n",
-                     methodName ? methodName : "(null)", signature ? signature : "(null)");
+        log(LogLevel::Warning, "JniHelper: call of %s refused: arguments do not match %s",
+            methodName ? methodName : "(null)", signature ? signature : "(null)");
         return false;
     }
     MethodInfo info;
@@ -264,8 +265,8 @@ bool JniHelper::callStatic(const char* methodName, const char* signature, char r
     }
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
-        std::fprintf(stderr, "JniHelper: %s%s threw; the exception was cleared\n", methodName,
-                     signature);
+        log(LogLevel::Warning, "JniHelper: %s%s threw; the exception was cleared", methodName,
+            signature);
         ok = false;
         if (result) {
             *result = false;

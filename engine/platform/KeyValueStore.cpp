@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 
@@ -62,17 +63,17 @@ bool KeyValueStore::moveAside(const std::string& reason) {
         aside = stem + "-" + std::to_string(n);
     }
     if (!pathExists(aside) && std::rename(backingFilePath.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr,
-                     "KeyValueStore: cannot read the settings (%s); kept the file as '%s' and "
-                     "started with empty settings\n",
-                     reason.c_str(), aside.c_str());
+        log(LogLevel::Warning,
+            "KeyValueStore: cannot read the settings (%s); kept the file as '%s' and "
+            "started with empty settings",
+            reason.c_str(), aside.c_str());
         return true;
     }
     const int error = errno;
-    std::fprintf(stderr,
-                 "KeyValueStore: cannot read the settings (%s) nor move '%s' aside (%s); "
-                 "started with empty settings that will not be saved over it\n",
-                 reason.c_str(), backingFilePath.c_str(), std::strerror(error));
+    log(LogLevel::Warning,
+        "KeyValueStore: cannot read the settings (%s) nor move '%s' aside (%s); "
+        "started with empty settings that will not be saved over it",
+        reason.c_str(), backingFilePath.c_str(), std::strerror(error));
     backingFileBlocked = true;
     return false;
 }
@@ -180,9 +181,9 @@ void KeyValueStore::removeValueForKey(const std::string& key) {
 
 bool KeyValueStore::flush() {
     if (backingFileBlocked) {
-        std::fprintf(stderr,
-                     "KeyValueStore: not saving the settings over the unreadable file '%s'\n",
-                     backingFilePath.c_str());
+        log(LogLevel::Warning,
+            "KeyValueStore: not saving the settings over the unreadable file '%s'",
+            backingFilePath.c_str());
         return false;
     }
     FileUtils* fileUtils = FileUtils::getInstance();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -73,7 +74,7 @@ bool EGLOffscreenContext::fail(const std::string& reason) {
     char code[32];
     std::snprintf(code, sizeof code, " (EGL 0x%04x)", static_cast<unsigned>(eglGetError()));
     lastError = reason + code;
-    std::fprintf(stderr, "engine: EGLOffscreenContext: %s\n", lastError.c_str());
+    log(LogLevel::Error, "engine: EGLOffscreenContext: %s", lastError.c_str());
     destroy();
     return false;
 }
@@ -83,13 +84,13 @@ bool EGLOffscreenContext::create(unsigned w, unsigned h) {
     lastError.clear();
     if (w == 0 || h == 0 || w > 16384 || h > 16384) {
         lastError = "invalid size " + std::to_string(w) + "x" + std::to_string(h);
-        std::fprintf(stderr, "engine: EGLOffscreenContext: %s\n", lastError.c_str());
+        log(LogLevel::Error, "engine: EGLOffscreenContext: %s", lastError.c_str());
         return false;
     }
     EGLDisplay eglDisplay = openDisplay();
     if (eglDisplay == EGL_NO_DISPLAY) {
         lastError = "no EGL display";
-        std::fprintf(stderr, "engine: EGLOffscreenContext: %s\n", lastError.c_str());
+        log(LogLevel::Error, "engine: EGLOffscreenContext: %s", lastError.c_str());
         return false;
     }
     display = eglDisplay;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
@@ -103,7 +104,7 @@ bool GLRenderer::init() {
         std::string error;
         if (!programs[i].build(kind, error)) {
             lastError = std::string("program ") + GLProgram::getKindName(kind) + ": " + error;
-            std::fprintf(stderr, "engine: GLRenderer: %s\n", lastError.c_str());
+            log(LogLevel::Error, "engine: GLRenderer: %s", lastError.c_str());
             return false;
         }
     }
@@ -467,9 +468,8 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        std::fprintf(stderr,
-                     "engine: GLRenderer: upload of a %ux%u %s texture failed (GL 0x%04x)\n", width,
-                     height, Texture2D::getPixelFormatName(texture->getPixelFormat()), error);
+        log(LogLevel::Error, "engine: GLRenderer: upload of a %ux%u %s texture failed (GL 0x%04x)",
+            width, height, Texture2D::getPixelFormatName(texture->getPixelFormat()), error);
         entry.failed = true;
         entry.uploaded = false;
         return false;

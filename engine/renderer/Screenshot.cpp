@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/LetterboxViewport.h"
 #include "engine/renderer/PngCodec.h"
@@ -15,7 +16,7 @@ namespace engine {
 
 bool Screenshot::capture(int x, int y, unsigned w, unsigned h) {
     if (w == 0 || h == 0 || w > 16384 || h > 16384) {
-        std::fprintf(stderr, "engine: Screenshot: nothing to read (%ux%u)\n", w, h);
+        log(LogLevel::Error, "engine: Screenshot: nothing to read (%ux%u)", w, h);
         return false;
     }
     std::vector<uint8_t> read(static_cast<size_t>(w) * h * 4);
@@ -26,8 +27,8 @@ bool Screenshot::capture(int x, int y, unsigned w, unsigned h) {
                  read.data());
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        std::fprintf(stderr, "engine: Screenshot: reading %ux%u pixels failed (GL 0x%04x)\n", w, h,
-                     error);
+        log(LogLevel::Error, "engine: Screenshot: reading %ux%u pixels failed (GL 0x%04x)", w, h,
+            error);
         return false;
     }
     // GL hands rows bottom first; pictures are stored top first.
@@ -47,7 +48,7 @@ bool Screenshot::capture(int x, int y, unsigned w, unsigned h) {
 
 bool Screenshot::capture(const LetterboxViewport& viewport) {
     if (viewport.isEmpty()) {
-        std::fprintf(stderr, "engine: Screenshot: empty viewport\n");
+        log(LogLevel::Error, "engine: Screenshot: empty viewport");
         return false;
     }
     return capture(viewport.x, viewport.y, static_cast<unsigned>(viewport.width),
@@ -64,13 +65,13 @@ Color4B Screenshot::getPixel(unsigned x, unsigned y) const {
 
 bool Screenshot::saveToFile(const std::string& path) const {
     if (isEmpty()) {
-        std::fprintf(stderr, "engine: Screenshot: nothing captured for %s\n", path.c_str());
+        log(LogLevel::Error, "engine: Screenshot: nothing captured for %s", path.c_str());
         return false;
     }
     std::vector<uint8_t> png;
     std::string error;
     if (!PngCodec::encodeRgba(pixels.data(), width, height, png, error)) {
-        std::fprintf(stderr, "engine: Screenshot: %s: %s\n", path.c_str(), error.c_str());
+        log(LogLevel::Error, "engine: Screenshot: %s: %s", path.c_str(), error.c_str());
         return false;
     }
     // writeFileAtomically logs its own failure.

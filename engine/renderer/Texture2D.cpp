@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/PixelConverter.h"
@@ -48,14 +49,14 @@ Texture2D::~Texture2D() {
 bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned height,
                                std::vector<uint8_t> bytes) {
     if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize) {
-        std::fprintf(stderr, "engine: Texture2D: invalid size %ux%u (1 to %u pixels a side)\n",
-                     width, height, kMaxSize);
+        log(LogLevel::Warning, "engine: Texture2D: invalid size %ux%u (1 to %u pixels a side)",
+            width, height, kMaxSize);
         return false;
     }
     const size_t expected = static_cast<size_t>(width) * height * (getBitsPerPixel(format) / 8);
     if (bytes.size() != expected) {
-        std::fprintf(stderr, "engine: Texture2D: %zu bytes for %ux%u %s, expected %zu\n",
-                     bytes.size(), width, height, getPixelFormatName(format), expected);
+        log(LogLevel::Warning, "engine: Texture2D: %zu bytes for %ux%u %s, expected %zu",
+            bytes.size(), width, height, getPixelFormatName(format), expected);
         return false;
     }
     pixelFormat = format;
@@ -71,7 +72,7 @@ bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned heig
 bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned height,
                                const void* bytes, size_t length) {
     if (!bytes && length > 0) {
-        std::fprintf(stderr, "engine: Texture2D: null pixel pointer\n");
+        log(LogLevel::Warning, "engine: Texture2D: null pixel pointer");
         return false;
     }
     std::vector<uint8_t> copy(length);
@@ -87,7 +88,7 @@ bool Texture2D::initWithImage(Image image) {
 
 bool Texture2D::initWithImage(Image image, PixelFormat wanted) {
     if (image.isEmpty()) {
-        std::fprintf(stderr, "engine: Texture2D: empty image\n");
+        log(LogLevel::Warning, "engine: Texture2D: empty image");
         return false;
     }
     const PixelFormat from = image.getPixelFormat();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
 
@@ -106,8 +107,8 @@ bool TextureCache::decode(const Entry& entry, Image& image, std::string& error) 
 
 Texture2D* TextureCache::failed(const std::string& name, const std::string& error) {
     failures.insert(name);
-    std::fprintf(stderr, "engine: TextureCache: cannot load '%s': %s; showing a placeholder\n",
-                 name.c_str(), error.c_str());
+    log(LogLevel::Warning, "engine: TextureCache: cannot load '%s': %s; showing a placeholder",
+        name.c_str(), error.c_str());
     return getPlaceholder();
 }
 
@@ -224,8 +225,8 @@ size_t TextureCache::reloadAllTextures() {
         std::string error;
         if (!decode(entry, image, error) ||
             !entry.texture->initWithImage(std::move(image), entry.wantedFormat)) {
-            std::fprintf(stderr, "engine: TextureCache: cannot reload '%s': %s\n", key.c_str(),
-                         error.empty() ? "the picture was rejected" : error.c_str());
+            log(LogLevel::Warning, "engine: TextureCache: cannot reload '%s': %s", key.c_str(),
+                error.empty() ? "the picture was rejected" : error.c_str());
             continue;
         }
         entry.texture->setName(0);

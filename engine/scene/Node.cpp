@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 
@@ -110,15 +111,15 @@ void Node::addChild(Node* child, int z) {
 
 void Node::addChild(Node* child, int z, int childTag) {
     if (!child) {
-        std::fprintf(stderr, "engine: Node::addChild: null child ignored\n");
+        log(LogLevel::Warning, "engine: Node::addChild: null child ignored");
         return;
     }
     if (child->parent) {
-        std::fprintf(stderr, "engine: Node::addChild: the child already has a parent; ignored\n");
+        log(LogLevel::Warning, "engine: Node::addChild: the child already has a parent; ignored");
         return;
     }
     if (isAncestorOrSelf(child)) {
-        std::fprintf(stderr, "engine: Node::addChild: a node cannot contain itself; ignored\n");
+        log(LogLevel::Warning, "engine: Node::addChild: a node cannot contain itself; ignored");
         return;
     }
     child->tag = childTag;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/base/Inflater.h"
+#include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
@@ -123,22 +124,22 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
 bool ParticleSystem::initWithFile(const std::string& plist) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
     if (path.empty()) {
-        std::fprintf(stderr, "engine: ParticleSystem: '%s' not found\n", plist.c_str());
+        log(LogLevel::Warning, "engine: ParticleSystem: '%s' not found", plist.c_str());
         return false;
     }
     const PlistResult read = PropertyList::readFile(path);
     if (!read.ok()) {
-        std::fprintf(stderr, "engine: ParticleSystem: %s\n", read.error.c_str());
+        log(LogLevel::Warning, "engine: ParticleSystem: %s", read.error.c_str());
         return false;
     }
     if (!read.value.isDictionary()) {
-        std::fprintf(stderr, "engine: ParticleSystem: '%s': root is not a dictionary\n",
-                     path.c_str());
+        log(LogLevel::Warning, "engine: ParticleSystem: '%s': root is not a dictionary",
+            path.c_str());
         return false;
     }
     std::string error;
     if (!initWithDictionary(read.value.asValueMap(), directoryOf(path), error)) {
-        std::fprintf(stderr, "engine: ParticleSystem: '%s': %s\n", path.c_str(), error.c_str());
+        log(LogLevel::Warning, "engine: ParticleSystem: '%s': %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -146,8 +147,8 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 
 bool ParticleSystem::initWithTotalParticles(unsigned count) {
     if (count > kMaxParticles) {
-        std::fprintf(stderr, "engine: ParticleSystem: %u particles, at most %u\n", count,
-                     kMaxParticles);
+        log(LogLevel::Warning, "engine: ParticleSystem: %u particles, at most %u", count,
+            kMaxParticles);
         return false;
     }
     if (!Node::init()) {

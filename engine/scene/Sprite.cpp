@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -67,7 +68,7 @@ bool Sprite::init() {
 
 bool Sprite::initWithTexture(Texture2D* tex) {
     if (!tex) {
-        std::fprintf(stderr, "engine: Sprite: null texture\n");
+        log(LogLevel::Warning, "engine: Sprite: null texture");
         return false;
     }
     return initWithTexture(tex, Rect(Vec2(), tex->getContentSize()), false);
@@ -92,7 +93,7 @@ bool Sprite::initWithTexture(Texture2D* tex, const Rect& r, bool rotated) {
 
 bool Sprite::initWithFile(const std::string& filename) {
     if (filename.empty()) {
-        std::fprintf(stderr, "engine: Sprite: empty file name\n");
+        log(LogLevel::Warning, "engine: Sprite: empty file name");
         return false;
     }
     return initWithTexture(TextureCache::getInstance()->addImage(filename));
@@ -100,7 +101,7 @@ bool Sprite::initWithFile(const std::string& filename) {
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& r) {
     if (filename.empty()) {
-        std::fprintf(stderr, "engine: Sprite: empty file name\n");
+        log(LogLevel::Warning, "engine: Sprite: empty file name");
         return false;
     }
     return initWithTexture(TextureCache::getInstance()->addImage(filename), r, false);
@@ -108,7 +109,7 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& r) {
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
-        std::fprintf(stderr, "engine: Sprite: null sprite frame\n");
+        log(LogLevel::Warning, "engine: Sprite: null sprite frame");
         return false;
     }
     if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) {
@@ -121,7 +122,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) {
-        std::fprintf(stderr, "engine: Sprite: no sprite frame named '%s'\n", name.c_str());
+        log(LogLevel::Warning, "engine: Sprite: no sprite frame named '%s'", name.c_str());
         return false;
     }
     return initWithSpriteFrame(frame);
@@ -131,7 +132,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* value) {
     if (batchNode && value != batchNode->getTexture()) {
-        std::fprintf(stderr, "engine: Sprite: a sprite in a batch keeps the batch's texture\n");
+        log(LogLevel::Warning, "engine: Sprite: a sprite in a batch keeps the batch's texture");
         return;
     }
     if (texture.get() != value) {
@@ -342,13 +343,13 @@ void Sprite::writeQuad(const AffineTransform& nodeToWorld, Vertex* out) const {
 bool Sprite::acceptsChildInBatch(Node* child) const {
     const Sprite* sprite = dynamic_cast<const Sprite*>(child);
     if (!sprite) {
-        std::fprintf(stderr, "engine: Sprite: children of a batched sprite must be sprites\n");
+        log(LogLevel::Warning, "engine: Sprite: children of a batched sprite must be sprites");
         return false;
     }
     if (sprite->texture.get() != texture.get()) {
-        std::fprintf(stderr,
-                     "engine: Sprite: children of a batched sprite must share the batch's "
-                     "texture\n");
+        log(LogLevel::Warning,
+            "engine: Sprite: children of a batched sprite must share the batch's "
+            "texture");
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -30,7 +31,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* tex, size_t capac
 
 bool SpriteBatchNode::initWithFile(const std::string& filename, size_t cap) {
     if (filename.empty()) {
-        std::fprintf(stderr, "engine: SpriteBatchNode: empty file name\n");
+        log(LogLevel::Warning, "engine: SpriteBatchNode: empty file name");
         return false;
     }
     return initWithTexture(TextureCache::getInstance()->addImage(filename), cap);
@@ -38,7 +39,7 @@ bool SpriteBatchNode::initWithFile(const std::string& filename, size_t cap) {
 
 bool SpriteBatchNode::initWithTexture(Texture2D* tex, size_t cap) {
     if (!tex) {
-        std::fprintf(stderr, "engine: SpriteBatchNode: null texture\n");
+        log(LogLevel::Warning, "engine: SpriteBatchNode: null texture");
         return false;
     }
     if (!Node::init()) {
@@ -78,11 +79,11 @@ void SpriteBatchNode::reserveCapacity(size_t quads) {
 bool SpriteBatchNode::accepts(Node* child) const {
     Sprite* sprite = dynamic_cast<Sprite*>(child);
     if (!sprite) {
-        std::fprintf(stderr, "engine: SpriteBatchNode: only sprites can be added\n");
+        log(LogLevel::Warning, "engine: SpriteBatchNode: only sprites can be added");
         return false;
     }
     if (sprite->getTexture() != texture.get()) {
-        std::fprintf(stderr, "engine: SpriteBatchNode: the sprite's texture is not the batch's\n");
+        log(LogLevel::Warning, "engine: SpriteBatchNode: the sprite's texture is not the batch's");
         return false;
     }
     for (const RefPtr<Node>& grandChild : sprite->getChildren()) {

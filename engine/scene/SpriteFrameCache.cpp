@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
@@ -363,7 +364,7 @@ bool SpriteFrameCache::loadFile(const std::string& plist, const std::string& tex
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(plist);
     if (path.empty()) {
-        std::fprintf(stderr, "engine: SpriteFrameCache: sheet '%s' not found\n", plist.c_str());
+        log(LogLevel::Warning, "engine: SpriteFrameCache: sheet '%s' not found", plist.c_str());
         return false;
     }
     if (loadedFiles.count(path)) {
@@ -403,7 +404,7 @@ bool SpriteFrameCache::loadFile(const std::string& plist, const std::string& tex
     std::string error;
     const bool ok = addSpriteFramesWithDictionary(sheet, texture, error, &added);
     if (!ok) {
-        std::fprintf(stderr, "engine: SpriteFrameCache: '%s': %s\n", path.c_str(), error.c_str());
+        log(LogLevel::Warning, "engine: SpriteFrameCache: '%s': %s", path.c_str(), error.c_str());
     }
     loadedFiles[path] = std::move(added);
     return ok;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -27,7 +28,7 @@ TransitionScene* TransitionScene::create(float duration, Scene* scene) {
 
 bool TransitionScene::initWithDuration(float seconds, Scene* scene) {
     if (!scene) {
-        std::fprintf(stderr, "TransitionScene: no incoming scene\n");
+        log(LogLevel::Warning, "TransitionScene: no incoming scene");
         return false;
     }
     if (!Scene::init()) {

@@ -31,6 +31,11 @@ TEST(HostOptionsTest, ScreenshotsPairAFileWithAFrameAndDebugDrawIsAFlag) {
     ASSERT_TRUE(parse({"--headless", "--frames", "5"}, plain, error));
     EXPECT_TRUE(plain.screenshots.empty()) << "no GL without screenshots";
     EXPECT_FALSE(plain.debugDraw);
+    EXPECT_FALSE(plain.verbose) << "headless runs log errors only unless asked";
+
+    HostOptions verbose;
+    ASSERT_TRUE(parse({"--headless", "--frames", "5", "--verbose"}, verbose, error)) << error;
+    EXPECT_TRUE(verbose.verbose);
 }
 
 TEST(HostOptionsTest, RejectsScreenshotsThatCannotBeTaken) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -46,12 +47,12 @@ TEST(ApplicationTest, OneInstanceAtATime) {
     {
         RecordingApplication first(&log, true);
         EXPECT_EQ(Application::getInstance(), &first);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         {
             RecordingApplication second(&log, true);
             EXPECT_EQ(Application::getInstance(), &first);
         }
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(tlmtest::endLogCapture().empty());
         EXPECT_EQ(Application::getInstance(), &first) << "the refused one must not clear it";
         Application::getInstance()->applicationDidEnterBackground();
         Application::getInstance()->applicationWillEnterForeground();

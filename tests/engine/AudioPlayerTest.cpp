@@ -9,6 +9,7 @@
 
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/director/Director.h"
+#include "tests/support/LogCapture.h"
 
 using engine::AudioCall;
 using engine::AudioPlayer;
@@ -280,9 +281,9 @@ TEST_F(AudioPlayerTest, TheInstalledPlayerIsUpdatedOncePerFrame) {
 }
 
 TEST_F(AudioPlayerTest, TheDefaultPlayerFallsBackToRecordingWithOneWarning) {
-    ::testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     std::unique_ptr<AudioPlayer> player = AudioPlayer::createDefault();
-    std::string output = ::testing::internal::GetCapturedStderr();
+    std::string output = tlmtest::endLogCapture();
     ASSERT_NE(player, nullptr);
 
     size_t lines = 0;
@@ -301,9 +302,9 @@ TEST_F(AudioPlayerTest, TheDefaultPlayerFallsBackToRecordingWithOneWarning) {
 }
 
 TEST_F(AudioPlayerTest, GetInstanceCreatesTheDefaultPlayerOnce) {
-    ::testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     AudioPlayer* player = AudioPlayer::getInstance();
-    ::testing::internal::GetCapturedStderr();
+    tlmtest::endLogCapture();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(AudioPlayer::getInstance(), player);
     AudioPlayer::end();

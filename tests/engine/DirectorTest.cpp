@@ -16,6 +16,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/scene/Layer.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -96,9 +97,9 @@ TEST(DirectorTest, UnusableFrameSizeIsRejectedAndOldSizeKept) {
         HeadlessHost host(Size(1024, 768), Size(480, 320), ResolutionPolicy::FixedWidth);
         Director& director = host.director();
         const Size winBefore = director.getWinSize();
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         director.setFrameSize(c.frame);
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = tlmtest::endLogCapture();
         EXPECT_EQ(director.getFrameSize(), Size(1024, 768));
         EXPECT_EQ(director.getWinSize(), winBefore);
         EXPECT_EQ(director.getFrameScale(), 1024.0f / 480.0f);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "FileTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(FileUtilsTest, FailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const auto before = test::listDirectory(dir / "data");
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         bool written = true;
         if (c.sizeLimit > 0) {
             test::FileSizeLimit limit(c.sizeLimit);
@@ -183,7 +184,7 @@ TEST_F(FileUtilsTest, FailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
         } else {
             written = files->writeFileAtomically(c.path, bigText);
         }
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_FALSE(written);
         EXPECT_NE(log.find(c.path), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -263,9 +264,9 @@ TEST_F(FileUtilsTest, PropertyListFilesThroughSearchPaths) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_TRUE(files->getValueMapFromFile(c.filename).empty());
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_NE(log.find(c.logPart), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }

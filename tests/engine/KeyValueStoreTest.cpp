@@ -10,6 +10,7 @@
 #include "FileTestSupport.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsKeptAsideAndReportedOnce) {
         std::filesystem::remove_all(dir / "data");
         test::writeText(dir / "data/settings.plist", c.content);
 
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         KeyValueStore* store = KeyValueStore::getInstance();
         EXPECT_EQ(store->getIntegerForKey("a"), 0);
         EXPECT_FALSE(store->hasKey("a"));
@@ -190,7 +191,7 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsKeptAsideAndReportedOnce) {
         store->setIntegerForKey("fresh", 9);
         EXPECT_TRUE(store->flush());
         store = reopen();
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
 
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         const auto aside = corruptFiles();
@@ -207,9 +208,9 @@ TEST_F(KeyValueStoreTest, SecondCorruptFileDoesNotReplaceTheFirst) {
     KeyValueStore::getInstance();
     reopen();  // nothing left to move
     test::writeText(dir / "data/settings.plist", "second bad");
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     reopen();
-    testing::internal::GetCapturedStderr();
+    tlmtest::endLogCapture();
     std::vector<std::string> contents;
     for (const auto& name : corruptFiles()) {
         contents.push_back(test::readText(dir / "data/" + name));
@@ -225,14 +226,14 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsTheOldFile) {
     const std::string before = test::readText(store->getBackingFilePath());
 
     store->setStringForKey("level", std::string(8192, 'w'));
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     bool flushed = true;
     {
         test::FileSizeLimit limit(2048);  // as on a full disk
         ASSERT_TRUE(limit.isActive());
         flushed = store->flush();
     }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = tlmtest::endLogCapture();
     EXPECT_FALSE(flushed);
     EXPECT_NE(log.find("settings.plist"), std::string::npos) << log;
     EXPECT_EQ(test::readText(store->getBackingFilePath()), before);
@@ -244,11 +245,11 @@ TEST_F(KeyValueStoreTest, FlushFailsWhereNoDirectoryCanBeMade) {
     test::writeText(dir / "plainfile", "not a directory");
     KeyValueStore::purgeInstance();
     FileUtils::getInstance()->setWritablePath(dir / "plainfile/data");
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     KeyValueStore* store = KeyValueStore::getInstance();
     store->setBoolForKey("x", true);
     EXPECT_FALSE(store->flush());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = tlmtest::endLogCapture();
     EXPECT_NE(log.find("plainfile/data"), std::string::npos) << log;
     EXPECT_FALSE(store->isBackingFileExist());
     EXPECT_EQ(test::readText(dir / "plainfile"), "not a directory");

@@ -11,6 +11,7 @@
 
 #include "FileTestSupport.h"
 #include "OggToneWriter.h"
+#include "tests/support/LogCapture.h"
 
 using engine::AudioPlayer;
 using engine::OpenALAudioPlayer;
@@ -254,19 +255,19 @@ TEST_F(OpenALLoopbackTest, BadFilesGiveIdZeroAndOneErrorLine) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        ::testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         unsigned id = player->playEffect(c.path, false, 1.0f, 0.0f, 1.0f);
         unsigned again = player->playEffect(c.path, true, 1.0f, 0.0f, 1.0f);
-        std::string output = ::testing::internal::GetCapturedStderr();
+        std::string output = tlmtest::endLogCapture();
         EXPECT_EQ(id, AudioPlayer::kInvalidEffectId);
         EXPECT_EQ(again, AudioPlayer::kInvalidEffectId);
         EXPECT_EQ(countLines(output), 1u) << "reported once, not at every play: " << output;
         EXPECT_NE(output.find(c.path), std::string::npos) << output;
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
 
-        ::testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_FALSE(player->playMusic(c.path, true));
-        output = ::testing::internal::GetCapturedStderr();
+        output = tlmtest::endLogCapture();
         EXPECT_EQ(countLines(output), 1u) << output;
         EXPECT_FALSE(player->isMusicPlaying());
     }
@@ -277,9 +278,9 @@ TEST_F(OpenALLoopbackTest, BadFilesGiveIdZeroAndOneErrorLine) {
 
 TEST_F(OpenALLoopbackTest, PreloadAndUnload) {
     EXPECT_TRUE(player->preloadEffect(tone));
-    ::testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_FALSE(player->preloadEffect(dir / "missing.ogg"));
-    EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1u);
+    EXPECT_EQ(countLines(tlmtest::endLogCapture()), 1u);
 
     unsigned id = player->playEffect(tone, true, 1.0f, 0.0f, 1.0f);
     ASSERT_NE(id, AudioPlayer::kInvalidEffectId);

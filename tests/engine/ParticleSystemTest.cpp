@@ -18,6 +18,7 @@
 #include "engine/renderer/RecordingRenderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -514,10 +515,10 @@ TEST_F(ParticleSystemTest, EmbeddedPictures) {
         const std::string picture = "embedded" + std::to_string(index++) + ".png";
         writeEmitter("embedded.plist", {{"textureFileName", "<string>" + picture + "</string>"},
                                         {"textureImageData", "<string>" + c.data + "</string>"}});
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         ParticleSystem* first = ParticleSystem::create("embedded.plist");
         ParticleSystem* second = ParticleSystem::create("embedded.plist");
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         ASSERT_NE(first, nullptr) << "a bad picture does not make a bad emitter";
         ASSERT_NE(second, nullptr);
         ASSERT_NE(first->getTexture(), nullptr);
@@ -565,9 +566,9 @@ TEST_F(ParticleSystemTest, RejectsNegativeCountsAndAbsurdValues) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         writeEmitter("bad.plist", c.keys);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_EQ(ParticleSystem::create("bad.plist"), nullptr);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(c.error), std::string::npos) << log;
         EXPECT_NE(log.find("bad.plist"), std::string::npos) << log;
@@ -576,9 +577,9 @@ TEST_F(ParticleSystemTest, RejectsNegativeCountsAndAbsurdValues) {
     test::writeText(dir / "res_common/garbage.plist", "not a property list");
     for (const char* name : {"array.plist", "garbage.plist", "absent.plist"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_EQ(ParticleSystem::create(name), nullptr);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
     EXPECT_EQ(ParticleSystem::createWithTotalParticles(ParticleSystem::kMaxParticles + 1), nullptr);

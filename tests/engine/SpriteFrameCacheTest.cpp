@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -188,9 +189,9 @@ TEST_F(SpriteFrameCacheTest, RejectsBadFramesAndKeepsTheGoodOnes) {
         SCOPED_TRACE(c.name);
         SpriteFrameCache::destroyInstance();
         writeSheet("res_gfx_m/bad.plist", 2, good + frame("bad.png", c.frame));
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("bad.plist"));
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find("'bad.png'"), std::string::npos) << log;
         EXPECT_NE(log.find(c.error), std::string::npos) << log;
@@ -231,17 +232,17 @@ TEST_F(SpriteFrameCacheTest, RejectsBadSheets) {
         SCOPED_TRACE(c.name);
         SpriteFrameCache::destroyInstance();
         test::writeText(dir / "res_gfx_m/bad.plist", c.text);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         EXPECT_FALSE(
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile("bad.plist", "sheet.png"));
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(c.error), std::string::npos) << log;
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
     }
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.plist"), std::string::npos);
+    EXPECT_NE(tlmtest::endLogCapture().find("absent.plist"), std::string::npos);
 }
 
 TEST_F(SpriteFrameCacheTest, FindsTheSheetPicture) {
@@ -262,9 +263,9 @@ TEST_F(SpriteFrameCacheTest, FindsTheSheetPicture) {
     TextureCache* textures = TextureCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("pics/named.plist"));
     ASSERT_TRUE(cache->addSpriteFramesWithFile("pics/unnamed.plist"));
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("pics/lost.plist"));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = tlmtest::endLogCapture();
     EXPECT_NE(log.find("lost.png"), std::string::npos) << "the texture cache warns once";
     EXPECT_EQ(cache->getSpriteFrameByName("n.png")->getTexture(),
               textures->addImage(dir / "res_common/pics/named.png"));
@@ -315,9 +316,9 @@ TEST_F(SpriteFrameCacheTest, AddsAndRemovesTheFramesOfAFile) {
     EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
     EXPECT_EQ(sprite->getTextureRect(), Rect(12, 0, 4, 4)) << "the sprite keeps showing it";
 
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_EQ(Sprite::createWithSpriteFrameName("b.png"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("b.png"), std::string::npos);
+    EXPECT_NE(tlmtest::endLogCapture().find("b.png"), std::string::npos);
 }
 
 TEST_F(SpriteFrameCacheTest, DictionaryFromAnyTexture) {
@@ -333,10 +334,10 @@ TEST_F(SpriteFrameCacheTest, DictionaryFromAnyTexture) {
     ASSERT_TRUE(sheet.ok()) << sheet.error;
     std::string error;
     std::vector<std::string> added;
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(
         sheet.value.asValueMap(), texture.get(), error, &added));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no logging on this path";
+    EXPECT_EQ(tlmtest::endLogCapture(), "") << "no logging on this path";
     EXPECT_EQ(added, std::vector<std::string>{"in.png"});
     EXPECT_NE(error.find("1 frame rejected"), std::string::npos) << error;
     EXPECT_NE(error.find("'out.png'"), std::string::npos) << error;

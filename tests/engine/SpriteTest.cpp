@@ -13,6 +13,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -348,16 +349,16 @@ TEST_F(SpriteTest, BatchChildrenMustBeSpritesOfItsTexture) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const size_t before = c.parent->getChildrenCount();
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         c.parent->addChild(c.child);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         EXPECT_EQ(c.parent->getChildrenCount(), before);
         EXPECT_EQ(c.child->getParent(), nullptr);
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     member->setTexture(other.get());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("batch"), std::string::npos);
+    EXPECT_NE(tlmtest::endLogCapture().find("batch"), std::string::npos);
     EXPECT_EQ(member->getTexture(), sheet.get());
     EXPECT_EQ(member->getBatchNode(), batch);
 }

@@ -20,6 +20,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -453,10 +454,10 @@ TEST_F(TextureTest, MissingOrBrokenPicturesGiveOnePlaceholderAndOneWarning) {
     TextureCache* cache = TextureCache::getInstance();
     for (const char* name : {"missing.png", "broken.pvr.ccz", "text.png"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStderr();
+        tlmtest::startLogCapture();
         Texture2D* first = cache->addImage(name);
         Texture2D* second = cache->addImage(name);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = tlmtest::endLogCapture();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first, second);
         EXPECT_TRUE(first->isPlaceholder());
@@ -514,9 +515,9 @@ TEST_F(TextureTest, ReloadRebuildsEveryTextureInPlace) {
 
     // A source that vanished keeps its texture as it was and is reported.
     std::filesystem::remove(dir / "res_common/tile.png");
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_EQ(cache->reloadAllTextures(), 1u);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = tlmtest::endLogCapture();
     EXPECT_NE(log.find("tile.png"), std::string::npos) << log;
     EXPECT_EQ(tile->getPixelsWide(), 4u);
 }

@@ -12,6 +12,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/scene/LayerColor.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -167,9 +168,9 @@ TEST(TransitionTest, NewTouchesWaitUntilTheFadeIsOver) {
 
 TEST(TransitionTest, TransitionNeedsAnIncomingScene) {
     HeadlessHost host;
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_EQ(TransitionFade::create(1.0f, nullptr), nullptr);
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(tlmtest::endLogCapture().empty());
 }
 
 }  // namespace

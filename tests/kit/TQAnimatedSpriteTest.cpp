@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/LogCapture.h"
 
 using engine::Rect;
 using engine::RefPtr;
@@ -235,19 +236,19 @@ TEST_F(TQAnimatedSpriteTest, FactoriesMakeTheirOwnClassOrNothing) {
     ASSERT_NE(fromFrame, nullptr);
     EXPECT_TRUE(fromFrame->isFrameDisplayed(frameOf("tlm_tolmo_legs", 1)));
 
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     EXPECT_EQ(TQAnimatedSprite::createWithSpriteFrameName("absent.png"), nullptr);
     EXPECT_EQ(TQPRJAnimatedSprite::createWithSpriteFrameName("absent.png"), nullptr);
     EXPECT_EQ(TQPRJAnimatedSpriteOpaque::createWithSpriteFrameName("absent.png"), nullptr);
     EXPECT_EQ(TQSpriteOpaque::createWithSpriteFrameName("absent.png"), nullptr);
     EXPECT_EQ(TQPRJAnimatedSprite::createWithTexture(nullptr), nullptr);
     EXPECT_EQ(TQSpriteOpaque::create(""), nullptr);
-    testing::internal::GetCapturedStderr();
+    tlmtest::endLogCapture();
 
     // A picture file that is missing still gives a visible sprite.
-    testing::internal::CaptureStderr();
+    tlmtest::startLogCapture();
     TQPRJAnimatedSpriteOpaque* sky = TQPRJAnimatedSpriteOpaque::create("tlm_sky_00.pvr.ccz");
-    testing::internal::GetCapturedStderr();
+    tlmtest::endLogCapture();
     ASSERT_NE(sky, nullptr);
     EXPECT_TRUE(sky->getTexture()->isPlaceholder());
 }
