@@ -41,6 +41,12 @@ class TQPRJGameNode : public TQB2GameNode {
     uint16_t getSavedChickensCount() const { return savedChickensCount; }
     uint16_t getLostChickensCount() const { return lostChickensCount; }
 
+    // --- Puzzle pieces ----------------------------------------------------------------------
+    // The hero collected a piece of the level's puzzle.
+    void increasePuzzleCount() { puzzleCount = static_cast<uint16_t>(puzzleCount + 1); }
+    // Pieces collected so far.
+    uint16_t getPuzzleCount() const { return puzzleCount; }
+
     // Once the level file has been read: the counters start from zero and the chickens are
     // counted.
     void prjLoadedWorldLogic() override;
@@ -54,4 +60,5 @@ class TQPRJGameNode : public TQB2GameNode {
     uint16_t savedChickensCount = 0;
     uint16_t lostChickensCount = 0;
     Door* door = nullptr;
+    uint16_t puzzleCount = 0;
 };

@@ -2,9 +2,16 @@
 
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "game/objects/Borderblocker.h"
+#include "game/objects/Box.h"
+#include "game/objects/Button.h"
 #include "game/objects/Door.h"
+#include "game/objects/Gate.h"
+#include "game/objects/Geyser.h"
+#include "game/objects/Magicbox.h"
+#include "game/objects/Puzzle.h"
 #include "game/objects/Rusher.h"
 #include "game/objects/Tolmoblocker.h"
+#include "game/objects/Wood.h"
 
 void registerTLMObjects() {
     // The names of the level files, compared exactly once their first letter is upper-cased.
@@ -13,4 +20,12 @@ void registerTLMObjects() {
     StringToTQB2NodeConverter::registerNode("Tolmoblocker", &Tolmoblocker::createWithBody);
     StringToTQB2NodeConverter::registerNode("Borderblocker", &Borderblocker::createWithBody);
     StringToTQB2NodeConverter::registerNode("Rusher", &Rusher::createWithBody);
+    // Crates, buttons and gates, puzzle pieces, geysers.
+    StringToTQB2NodeConverter::registerNode("Wood", &Wood::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Box", &Box::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Magicbox", &Magicbox::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Button", &Button::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Gate", &Gate::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Puzzle", &Puzzle::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Geyser", &Geyser::createWithBody);
 }

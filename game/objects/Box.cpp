@@ -1,0 +1,96 @@
+#include "game/objects/Box.h"
+
+#include <box2d/b2_body.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TQGameKit/application/TQRandom.h"
+#include "TQGameKit/physics/TQB2GameNode.h"
+#include "engine/scene/ParticleSystem.h"
+#include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/TLMObjectSupport.h"
+#include "game/objects/TLMObjectTypes.h"
+
+namespace {
+constexpr float kCrashMaxGain = 1.0f;
+}  // namespace
+
+Box* Box::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
+    auto* box = new Box();
+    if (!box->initWithBody(body, gameNode)) {
+        box->release();
+        return nullptr;
+    }
+    box->autorelease();
+    return box;
+}
+
+bool Box::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
+    if (!TQB2Node::initWithBody(newBody, newGameNode)) {
+        return false;
+    }
+    objectType = kTLMObjectTypeBox;
+    useObjectsSheet(*this, kFrameName);
+    setVisible(true);
+    // A 1 m tall box shows its picture at scale 1.
+    setScale(getB2Height() * kPointsPerMetre / 40.0f);
+    setGfxPreferredParent(kTLMGfxParentObjects);
+    setSpriteUpdateMode(kSpriteFollowsBody);
+    setContactsReportMode(kReportBeginContact | kReportEndContact);
+    setLastContactsReportMode(kReportBeginContact | kReportEndContact);
+    addSoftCornersToRectWithCount(4, kCornerCutX, kCornerCutY, false);
+    body->SetType(b2_dynamicBody);
+    setB2Density(getScale());
+    setB2GravityScale(kGravityScale);
+    setB2FilterDataWithCategoryBits(kTLMFilterAllCategories.categoryBits,
+                                    kTLMFilterAllCategories.maskBits);
+    setRotationManagedByB2(true);
+    previousContactCount = 999;
+    active = true;
+    scheduleUpdateWithPriority(kUpdatePriority);
+    return true;
+}
+
+void Box::crashedOnChicken() {
+    if (crashed) {
+        return;
+    }
+    crashed = true;
+    if (gameNode != nullptr) {
+        if (engine::ParticleSystem* explosion = engine::ParticleSystem::create(kExplosionFile)) {
+            explosion->setPosition(getPosition());
+            explosion->setStartSize(explosion->getStartSize() * getScale());
+            explosion->setEndSize(explosion->getEndSize() * getScale());
+            explosion->setAutoRemoveOnFinish(true);
+            gameNode->addChild(explosion, kExplosionZOrder);
+        }
+    }
+    playObjectEffect(*this, woodBreakSoundName(), 1.0f, 1.0f, 0.0f, kCrashMaxGain);
+    deleteB2Node();
+}
+
+void Box::update(float dt) {
+    TQB2Node::update(dt);
+    if (body == nullptr || gameNode == nullptr ||
+        gameNode->getGameState() != kTQGKGameStatePlaying) {
+        return;
+    }
+    b2Vec2 velocity = body->GetLinearVelocity();
+    if (getB2Height() > kGiantHeight && std::fabs(velocity.x) > kGiantMaxSpeedX) {
+        velocity.x *= 0.5f;
+        body->SetLinearVelocity(velocity);
+    }
+    const float speedX = std::fabs(velocity.x);
+    const float speedY = std::fabs(velocity.y);
+    if (contactsCount > previousContactCount &&
+        frameCounter > static_cast<int64_t>(lastLandSoundFrame) + kLandSoundInterval &&
+        (speedX > kLandSoundMinSpeed || speedY > kLandSoundMinSpeed)) {
+        lastLandSoundFrame = static_cast<uint32_t>(frameCounter);
+        const float s = std::max(speedX, speedY);
+        const float k = (getScale() - 1.0f) * 0.5f;
+        const float pitch = 1.0f + 0.33f * TQRandomSigned() - k;
+        playObjectEffect(*this, kLandSound, pitch, (0.45f * s + k) * 1.5f, 0.0f, k + 0.3f);
+    }
+    previousContactCount = contactsCount;
+}
