@@ -29,13 +29,8 @@ engine::Scene* TQGKSplashScreen::scene() {
 }
 
 TQGKSplashScreen* TQGKSplashScreen::create() {
-    auto* layer = new TQGKSplashScreen();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new TQGKSplashScreen(),
+                                      [](TQGKSplashScreen* layer) { return layer->init(); });
 }
 
 bool TQGKSplashScreen::init() {

@@ -10,14 +10,11 @@ bool debugDrawEnabled = false;
 }
 
 TQB2DebugDrawNode* TQB2DebugDrawNode::create(b2World* world, float pointsPerMetre) {
-    auto* node = new TQB2DebugDrawNode(pointsPerMetre);
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->world = world;
-    node->autorelease();
-    return node;
+    return engine::createAutoreleased(new TQB2DebugDrawNode(pointsPerMetre),
+                                      [&](TQB2DebugDrawNode* node) {
+                                          node->world = world;
+                                          return node->init();
+                                      });
 }
 
 TQB2DebugDrawNode* TQB2DebugDrawNode::attachTo(TQB2GameNode* gameNode) {

@@ -73,13 +73,7 @@ engine::ValueMap readParameters(std::string_view list) {
 }  // namespace
 
 TQB2GameNode* TQB2GameNode::create() {
-    TQB2GameNode* node = new TQB2GameNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new TQB2GameNode(), [&](TQB2GameNode* node) { return node->init(); });
 }
 
 bool TQB2GameNode::init() {

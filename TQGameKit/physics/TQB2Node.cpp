@@ -44,13 +44,8 @@ bool isProperConvexPolygon(const b2Vec2* vertices, int count) {
 }  // namespace
 
 TQB2Node* TQB2Node::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    TQB2Node* node = new TQB2Node();
-    if (!node->initWithBody(body, gameNode)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new TQB2Node(),
+                              [&](TQB2Node* node) { return node->initWithBody(body, gameNode); });
 }
 
 TQB2Node::~TQB2Node() {

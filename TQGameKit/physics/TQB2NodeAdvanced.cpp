@@ -19,13 +19,9 @@ constexpr float kFloorMaxNormalY = 1.0f;
 }  // namespace
 
 TQB2NodeAdvanced* TQB2NodeAdvanced::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    TQB2NodeAdvanced* node = new TQB2NodeAdvanced();
-    if (!node->initWithBody(body, gameNode)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new TQB2NodeAdvanced(), [&](TQB2NodeAdvanced* node) {
+        return node->initWithBody(body, gameNode);
+    });
 }
 
 bool TQB2NodeAdvanced::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {

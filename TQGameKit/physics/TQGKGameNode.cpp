@@ -12,13 +12,7 @@ constexpr float kRestartFadeSeconds = 1.0f;
 }  // namespace
 
 TQGKGameNode* TQGKGameNode::create() {
-    TQGKGameNode* node = new TQGKGameNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new TQGKGameNode(), [&](TQGKGameNode* node) { return node->init(); });
 }
 
 TQGKGameNode::~TQGKGameNode() {

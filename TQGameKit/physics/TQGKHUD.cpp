@@ -1,13 +1,8 @@
 #include "TQGameKit/physics/TQGKHUD.h"
 
 TQGKHUD* TQGKHUD::createWithTarget(TQGKHUDDelegateProtocol* target) {
-    TQGKHUD* hud = new TQGKHUD();
-    if (!hud->initWithTarget(target)) {
-        hud->release();
-        return nullptr;
-    }
-    hud->autorelease();
-    return hud;
+    return createAutoreleased(new TQGKHUD(),
+                              [&](TQGKHUD* hud) { return hud->initWithTarget(target); });
 }
 
 bool TQGKHUD::initWithTarget(TQGKHUDDelegateProtocol* value) {

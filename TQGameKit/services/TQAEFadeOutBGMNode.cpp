@@ -16,13 +16,8 @@ const char* const kTickKey = "tqae_fade_tick";
 }  // namespace
 
 TQAEFadeOutBGMNode* TQAEFadeOutBGMNode::create() {
-    auto* node = new TQAEFadeOutBGMNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new TQAEFadeOutBGMNode(),
+                              [&](TQAEFadeOutBGMNode* node) { return node->init(); });
 }
 
 bool TQAEFadeOutBGMNode::init() {

@@ -34,12 +34,7 @@ class TQAnimatedSprite : public engine::Sprite {
     // autoreleases it, or destroys it and returns null.
     template <typename T, typename Init>
     static T* finishCreation(T* sprite, Init&& init) {
-        if (!init(sprite)) {
-            sprite->release();
-            return nullptr;
-        }
-        sprite->autorelease();
-        return sprite;
+        return engine::createAutoreleased(sprite, std::forward<Init>(init));
     }
 
     // Set by the first setDisplayFrameWithPrefix with a non-zero id, never 0 after that.

@@ -1,23 +1,15 @@
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
 
 TQSpriteOpaque* TQSpriteOpaque::create(const std::string& filename) {
-    TQSpriteOpaque* sprite = new TQSpriteOpaque();
-    if (!sprite->initWithFile(filename)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new TQSpriteOpaque(), [&](TQSpriteOpaque* sprite) {
+        return sprite->initWithFile(filename);
+    });
 }
 
 TQSpriteOpaque* TQSpriteOpaque::createWithSpriteFrameName(const std::string& name) {
-    TQSpriteOpaque* sprite = new TQSpriteOpaque();
-    if (!sprite->initWithSpriteFrameName(name)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new TQSpriteOpaque(), [&](TQSpriteOpaque* sprite) {
+        return sprite->initWithSpriteFrameName(name);
+    });
 }
 
 void TQSpriteOpaque::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) {

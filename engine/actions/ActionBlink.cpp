@@ -7,11 +7,10 @@
 namespace engine {
 
 Blink* Blink::create(float duration, unsigned times) {
-    auto* action = new Blink();
-    action->initWithDuration(duration);
-    action->times = times;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new Blink(), [&](Blink* action) {
+        action->initWithDuration(duration);
+        action->times = times;
+    });
 }
 
 void Blink::startWithTarget(Node* node) {

@@ -128,10 +128,8 @@ EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseExponentialIn();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseExponentialIn(),
+                              [&](EaseExponentialIn* ease) { ease->initWithAction(action); });
 }
 
 void EaseExponentialIn::update(float t) {
@@ -150,10 +148,8 @@ EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseExponentialOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseExponentialOut(),
+                              [&](EaseExponentialOut* ease) { ease->initWithAction(action); });
 }
 
 void EaseExponentialOut::update(float t) {
@@ -172,10 +168,8 @@ EaseExponentialInOut* EaseExponentialInOut::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseExponentialInOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseExponentialInOut(),
+                              [&](EaseExponentialInOut* ease) { ease->initWithAction(action); });
 }
 
 void EaseExponentialInOut::update(float t) {
@@ -194,10 +188,8 @@ EaseSineIn* EaseSineIn::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseSineIn();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseSineIn(),
+                              [&](EaseSineIn* ease) { ease->initWithAction(action); });
 }
 
 void EaseSineIn::update(float t) {
@@ -216,10 +208,8 @@ EaseSineOut* EaseSineOut::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseSineOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseSineOut(),
+                              [&](EaseSineOut* ease) { ease->initWithAction(action); });
 }
 
 void EaseSineOut::update(float t) {
@@ -238,10 +228,8 @@ EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseSineInOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseSineInOut(),
+                              [&](EaseSineInOut* ease) { ease->initWithAction(action); });
 }
 
 void EaseSineInOut::update(float t) {
@@ -260,10 +248,8 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseElasticIn();
-    ease->initWithAction(action, period);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseElasticIn(),
+                              [&](EaseElasticIn* ease) { ease->initWithAction(action, period); });
 }
 
 void EaseElasticIn::update(float t) {
@@ -282,10 +268,8 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseElasticOut();
-    ease->initWithAction(action, period);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseElasticOut(),
+                              [&](EaseElasticOut* ease) { ease->initWithAction(action, period); });
 }
 
 void EaseElasticOut::update(float t) {
@@ -304,10 +288,9 @@ EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseElasticInOut();
-    ease->initWithAction(action, period);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseElasticInOut(), [&](EaseElasticInOut* ease) {
+        ease->initWithAction(action, period);
+    });
 }
 
 void EaseElasticInOut::update(float t) {
@@ -326,10 +309,8 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseIn();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseIn(),
+                              [&](EaseIn* ease) { ease->initWithAction(action, rate); });
 }
 
 void EaseIn::update(float t) {
@@ -348,10 +329,8 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseOut();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseOut(),
+                              [&](EaseOut* ease) { ease->initWithAction(action, rate); });
 }
 
 void EaseOut::update(float t) {
@@ -370,10 +349,8 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     if (!action) {
         return nullptr;
     }
-    auto* ease = new EaseInOut();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
+    return createAutoreleased(new EaseInOut(),
+                              [&](EaseInOut* ease) { ease->initWithAction(action, rate); });
 }
 
 void EaseInOut::update(float t) {

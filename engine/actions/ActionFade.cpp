@@ -14,10 +14,8 @@ bool FadeTo::initWithOpacity(float seconds, uint8_t opacity) {
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new FadeTo();
-    action->initWithOpacity(duration, opacity);
-    action->autorelease();
-    return action;
+    return createAutoreleased(new FadeTo(),
+                              [&](FadeTo* action) { action->initWithOpacity(duration, opacity); });
 }
 
 void FadeTo::startWithTarget(Node* node) {
@@ -36,10 +34,8 @@ FadeTo* FadeTo::clone() const {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* action = new FadeIn();
-    action->initWithOpacity(duration, 255);
-    action->autorelease();
-    return action;
+    return createAutoreleased(new FadeIn(),
+                              [&](FadeIn* action) { action->initWithOpacity(duration, 255); });
 }
 
 FadeIn* FadeIn::clone() const {
@@ -51,10 +47,8 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* action = new FadeOut();
-    action->initWithOpacity(duration, 0);
-    action->autorelease();
-    return action;
+    return createAutoreleased(new FadeOut(),
+                              [&](FadeOut* action) { action->initWithOpacity(duration, 0); });
 }
 
 FadeOut* FadeOut::clone() const {

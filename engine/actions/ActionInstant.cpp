@@ -4,16 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
-}  // namespace
-
 void ActionInstant::startWithTarget(Node* node) {
     FiniteTimeAction::startWithTarget(node);
     done = false;
@@ -25,7 +15,7 @@ void ActionInstant::step(float) {
 }
 
 Show* Show::create() {
-    return autoreleased(new Show());
+    return createAutoreleased(new Show());
 }
 
 void Show::update(float) {
@@ -41,7 +31,7 @@ ActionInstant* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return autoreleased(new Hide());
+    return createAutoreleased(new Hide());
 }
 
 void Hide::update(float) {
@@ -57,7 +47,7 @@ ActionInstant* Hide::reverse() const {
 }
 
 ToggleVisibility* ToggleVisibility::create() {
-    return autoreleased(new ToggleVisibility());
+    return createAutoreleased(new ToggleVisibility());
 }
 
 void ToggleVisibility::update(float) {
@@ -75,7 +65,7 @@ ToggleVisibility* ToggleVisibility::reverse() const {
 Place* Place::create(const Vec2& position) {
     auto* action = new Place();
     action->position = position;
-    return autoreleased(action);
+    return createAutoreleased(action);
 }
 
 void Place::update(float) {
@@ -89,7 +79,7 @@ Place* Place::clone() const {
 CallFunc* CallFunc::create(std::function<void()> function) {
     auto* action = new CallFunc();
     action->function = std::move(function);
-    return autoreleased(action);
+    return createAutoreleased(action);
 }
 
 void CallFunc::update(float) {
@@ -109,7 +99,7 @@ CallFunc* CallFunc::reverse() const {
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     auto* action = new CallFuncN();
     action->function = std::move(function);
-    return autoreleased(action);
+    return createAutoreleased(action);
 }
 
 void CallFuncN::update(float) {
@@ -129,7 +119,7 @@ CallFuncN* CallFuncN::reverse() const {
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* action = new RemoveSelf();
     action->cleanup = cleanup;
-    return autoreleased(action);
+    return createAutoreleased(action);
 }
 
 void RemoveSelf::update(float) {

@@ -37,10 +37,8 @@ void ActionInterval::advance(double dt) {
 }
 
 DelayTime* DelayTime::create(float seconds) {
-    auto* action = new DelayTime();
-    action->initWithDuration(seconds);
-    action->autorelease();
-    return action;
+    return createAutoreleased(new DelayTime(),
+                              [&](DelayTime* action) { action->initWithDuration(seconds); });
 }
 
 DelayTime* DelayTime::clone() const {

@@ -7,11 +7,10 @@
 namespace engine {
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* action = new MoveBy();
-    action->initWithDuration(duration);
-    action->delta = delta;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new MoveBy(), [&](MoveBy* action) {
+        action->initWithDuration(duration);
+        action->delta = delta;
+    });
 }
 
 void MoveBy::startWithTarget(Node* node) {
@@ -36,11 +35,10 @@ MoveBy* MoveBy::reverse() const {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new MoveTo();
-    action->initWithDuration(duration);
-    action->endPosition = position;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new MoveTo(), [&](MoveTo* action) {
+        action->initWithDuration(duration);
+        action->endPosition = position;
+    });
 }
 
 void MoveTo::startWithTarget(Node* node) {
@@ -66,10 +64,9 @@ bool JumpBy::initWithJump(float seconds, const Vec2& offset, float jumpHeight, u
 }
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, unsigned jumps) {
-    auto* action = new JumpBy();
-    action->initWithJump(duration, delta, height, jumps);
-    action->autorelease();
-    return action;
+    return createAutoreleased(new JumpBy(), [&](JumpBy* action) {
+        action->initWithJump(duration, delta, height, jumps);
+    });
 }
 
 void JumpBy::startWithTarget(Node* node) {
@@ -96,11 +93,10 @@ JumpBy* JumpBy::reverse() const {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, unsigned jumps) {
-    auto* action = new JumpTo();
-    action->initWithJump(duration, Vec2(), height, jumps);
-    action->endPosition = position;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new JumpTo(), [&](JumpTo* action) {
+        action->initWithJump(duration, Vec2(), height, jumps);
+        action->endPosition = position;
+    });
 }
 
 void JumpTo::startWithTarget(Node* node) {

@@ -7,11 +7,10 @@
 namespace engine {
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* action = new RotateTo();
-    action->initWithDuration(duration);
-    action->destination = degrees;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new RotateTo(), [&](RotateTo* action) {
+        action->initWithDuration(duration);
+        action->destination = degrees;
+    });
 }
 
 void RotateTo::startWithTarget(Node* node) {
@@ -34,11 +33,10 @@ RotateTo* RotateTo::clone() const {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* action = new RotateBy();
-    action->initWithDuration(duration);
-    action->angle = degrees;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new RotateBy(), [&](RotateBy* action) {
+        action->initWithDuration(duration);
+        action->angle = degrees;
+    });
 }
 
 void RotateBy::startWithTarget(Node* node) {

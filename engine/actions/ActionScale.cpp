@@ -16,10 +16,8 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo();
-    action->initWithScale(duration, scaleX, scaleY);
-    action->autorelease();
-    return action;
+    return createAutoreleased(
+        new ScaleTo(), [&](ScaleTo* action) { action->initWithScale(duration, scaleX, scaleY); });
 }
 
 void ScaleTo::startWithTarget(Node* node) {
@@ -47,12 +45,11 @@ ScaleBy* ScaleBy::create(float duration, float factor) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
-    auto* action = new ScaleBy();
-    action->initWithDuration(duration);
-    action->factorX = factorX;
-    action->factorY = factorY;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new ScaleBy(), [&](ScaleBy* action) {
+        action->initWithDuration(duration);
+        action->factorX = factorX;
+        action->factorY = factorY;
+    });
 }
 
 void ScaleBy::startWithTarget(Node* node) {

@@ -17,11 +17,10 @@ uint8_t channel(uint8_t from, float delta, float t) {
 }  // namespace
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-    auto* action = new TintTo();
-    action->initWithDuration(duration);
-    action->endColor = color;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new TintTo(), [&](TintTo* action) {
+        action->initWithDuration(duration);
+        action->endColor = color;
+    });
 }
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
@@ -46,13 +45,12 @@ TintTo* TintTo::clone() const {
 }
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
-    auto* action = new TintBy();
-    action->initWithDuration(duration);
-    action->deltaRed = deltaRed;
-    action->deltaGreen = deltaGreen;
-    action->deltaBlue = deltaBlue;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new TintBy(), [&](TintBy* action) {
+        action->initWithDuration(duration);
+        action->deltaRed = deltaRed;
+        action->deltaGreen = deltaGreen;
+        action->deltaBlue = deltaBlue;
+    });
 }
 
 void TintBy::startWithTarget(Node* node) {

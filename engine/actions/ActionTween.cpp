@@ -5,13 +5,12 @@
 namespace engine {
 
 ActionTween* ActionTween::create(float duration, const std::string& key, float from, float to) {
-    auto* action = new ActionTween();
-    action->initWithDuration(duration);
-    action->key = key;
-    action->from = from;
-    action->to = to;
-    action->autorelease();
-    return action;
+    return createAutoreleased(new ActionTween(), [&](ActionTween* action) {
+        action->initWithDuration(duration);
+        action->key = key;
+        action->from = from;
+        action->to = to;
+    });
 }
 
 void ActionTween::startWithTarget(Node* node) {

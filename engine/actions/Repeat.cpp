@@ -8,12 +8,11 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
         return nullptr;
     }
-    auto* repeat = new Repeat();
-    repeat->inner = action;
-    repeat->times = times;
-    repeat->initWithDuration(action->getDuration() * static_cast<float>(times));
-    repeat->autorelease();
-    return repeat;
+    return createAutoreleased(new Repeat(), [&](Repeat* repeat) {
+        repeat->inner = action;
+        repeat->times = times;
+        repeat->initWithDuration(action->getDuration() * static_cast<float>(times));
+    });
 }
 
 void Repeat::startWithTarget(Node* node) {
@@ -67,11 +66,10 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
         return nullptr;
     }
-    auto* repeat = new RepeatForever();
-    repeat->inner = action;
-    repeat->initWithDuration(action->getDuration());
-    repeat->autorelease();
-    return repeat;
+    return createAutoreleased(new RepeatForever(), [&](RepeatForever* repeat) {
+        repeat->inner = action;
+        repeat->initWithDuration(action->getDuration());
+    });
 }
 
 void RepeatForever::startWithTarget(Node* node) {

@@ -11,13 +11,8 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> list) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& list) {
-    auto* sequence = new Sequence();
-    if (!sequence->initWithActions(list)) {
-        sequence->release();
-        return nullptr;
-    }
-    sequence->autorelease();
-    return sequence;
+    return createAutoreleased(new Sequence(),
+                              [&](Sequence* sequence) { return sequence->initWithActions(list); });
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& list) {

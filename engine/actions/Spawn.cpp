@@ -11,13 +11,8 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> list) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& list) {
-    auto* spawn = new Spawn();
-    if (!spawn->initWithActions(list)) {
-        spawn->release();
-        return nullptr;
-    }
-    spawn->autorelease();
-    return spawn;
+    return createAutoreleased(new Spawn(),
+                              [&](Spawn* spawn) { return spawn->initWithActions(list); });
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& list) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 namespace engine {
 
 // Base of every engine object that is shared by reference: intrusive counting.
@@ -26,5 +29,32 @@ class Ref {
   private:
     unsigned referenceCount = 1;
 };
+
+// The second phase of every static creator: runs `init(object)` on a freshly allocated object
+// and hands it out autoreleased. `init` returns false when the object cannot be used; the object
+// is then deleted and null returned. An `init` without a result cannot fail.
+//
+//     Sprite* Sprite::create(const std::string& file) {
+//         return createAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithFile(file);
+//         });
+//     }
+template <typename T, typename Init>
+T* createAutoreleased(T* object, Init&& init) {
+    if constexpr (std::is_void_v<decltype(std::forward<Init>(init)(object))>) {
+        std::forward<Init>(init)(object);
+    } else if (!std::forward<Init>(init)(object)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// For objects that need no initialisation beyond their constructor.
+template <typename T>
+T* createAutoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
 
 }  // namespace engine

@@ -3,9 +3,7 @@
 namespace engine {
 
 String* String::create(const std::string& text) {
-    auto* string = new String(text);
-    string->autorelease();
-    return string;
+    return createAutoreleased(new String(text));
 }
 
 }  // namespace engine

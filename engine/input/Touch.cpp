@@ -3,9 +3,7 @@
 namespace engine {
 
 Touch* Touch::create(intptr_t id, const Vec2& location) {
-    auto* touch = new Touch(id, location);
-    touch->autorelease();
-    return touch;
+    return createAutoreleased(new Touch(id, location));
 }
 
 }  // namespace engine

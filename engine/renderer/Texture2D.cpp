@@ -33,9 +33,7 @@ void Texture2D::removeLifetimeObserver(LifetimeObserver* observer) {
 }
 
 Texture2D* Texture2D::create() {
-    Texture2D* texture = new Texture2D();
-    texture->autorelease();
-    return texture;
+    return createAutoreleased(new Texture2D());
 }
 
 Texture2D::~Texture2D() {

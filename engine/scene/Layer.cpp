@@ -7,13 +7,7 @@
 namespace engine {
 
 Layer* Layer::create() {
-    Layer* layer = new Layer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleased(new Layer(), [&](Layer* layer) { return layer->init(); });
 }
 
 bool Layer::init() {

@@ -5,23 +5,14 @@
 namespace engine {
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    LayerColor* layer = new LayerColor();
-    if (!layer->initWithColor(color)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleased(new LayerColor(),
+                              [&](LayerColor* layer) { return layer->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    LayerColor* layer = new LayerColor();
-    if (!layer->initWithColor(color, width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleased(new LayerColor(), [&](LayerColor* layer) {
+        return layer->initWithColor(color, width, height);
+    });
 }
 
 bool LayerColor::init() {

@@ -66,13 +66,7 @@ class Node::ChildIteration {
 };
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new Node(), [&](Node* node) { return node->init(); });
 }
 
 Node::Node() {

@@ -102,23 +102,14 @@ std::string directoryOf(const std::string& path) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
-    ParticleSystem* system = new ParticleSystem();
-    if (!system->initWithFile(plist)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createAutoreleased(new ParticleSystem(),
+                              [&](ParticleSystem* system) { return system->initWithFile(plist); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
-    ParticleSystem* system = new ParticleSystem();
-    if (!system->initWithTotalParticles(count)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createAutoreleased(new ParticleSystem(), [&](ParticleSystem* system) {
+        return system->initWithTotalParticles(count);
+    });
 }
 
 bool ParticleSystem::initWithFile(const std::string& plist) {

@@ -5,13 +5,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createAutoreleased(new Scene(), [&](Scene* scene) { return scene->init(); });
 }
 
 bool Scene::init() {

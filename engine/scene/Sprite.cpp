@@ -19,45 +19,39 @@ float contentScale() {
     return scale > 0.0f ? scale : 1.0f;
 }
 
-template <typename Init>
-Sprite* finish(Sprite* sprite, Init&& init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 }  // namespace
 
 // The constructor is protected, so the creators allocate here, where it is visible.
 Sprite* Sprite::create() {
-    return finish(new Sprite(), [](Sprite* s) { return s->init(); });
+    return createAutoreleased(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
+    return createAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& r) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, r); });
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite* s) { return s->initWithFile(filename, r); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* tex) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithTexture(tex); });
+    return createAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithTexture(tex); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* tex, const Rect& r, bool rotated) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithTexture(tex, r, rotated); });
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite* s) { return s->initWithTexture(tex, r, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return finish(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Sprite::~Sprite() = default;

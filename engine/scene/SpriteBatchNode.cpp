@@ -10,23 +10,15 @@
 namespace engine {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, size_t capacity) {
-    SpriteBatchNode* batch = new SpriteBatchNode();
-    if (!batch->initWithFile(filename, capacity)) {
-        batch->release();
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return createAutoreleased(new SpriteBatchNode(), [&](SpriteBatchNode* batch) {
+        return batch->initWithFile(filename, capacity);
+    });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* tex, size_t capacity) {
-    SpriteBatchNode* batch = new SpriteBatchNode();
-    if (!batch->initWithTexture(tex, capacity)) {
-        batch->release();
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return createAutoreleased(new SpriteBatchNode(), [&](SpriteBatchNode* batch) {
+        return batch->initWithTexture(tex, capacity);
+    });
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& filename, size_t cap) {

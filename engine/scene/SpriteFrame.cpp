@@ -15,27 +15,25 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
                                  const Vec2& offset, const Size& originalSize) {
-    SpriteFrame* frame = new SpriteFrame();
-    frame->texture = texture;
-    frame->setRect(rect);
-    frame->rotated = rotated;
-    frame->setOffset(offset);
-    frame->setOriginalSize(originalSize);
-    frame->autorelease();
-    return frame;
+    return createAutoreleased(new SpriteFrame(), [&](SpriteFrame* frame) {
+        frame->texture = texture;
+        frame->setRect(rect);
+        frame->rotated = rotated;
+        frame->setOffset(offset);
+        frame->setOriginalSize(originalSize);
+    });
 }
 
 SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Rect& rectInPixels,
                                                     bool rotated, const Vec2& offsetInPixels,
                                                     const Size& originalSizeInPixels) {
-    SpriteFrame* frame = new SpriteFrame();
-    frame->texture = texture;
-    frame->setRectInPixels(rectInPixels);
-    frame->rotated = rotated;
-    frame->setOffsetInPixels(offsetInPixels);
-    frame->setOriginalSizeInPixels(originalSizeInPixels);
-    frame->autorelease();
-    return frame;
+    return createAutoreleased(new SpriteFrame(), [&](SpriteFrame* frame) {
+        frame->texture = texture;
+        frame->setRectInPixels(rectInPixels);
+        frame->rotated = rotated;
+        frame->setOffsetInPixels(offsetInPixels);
+        frame->setOriginalSizeInPixels(originalSizeInPixels);
+    });
 }
 
 void SpriteFrame::setRect(const Rect& points) {

@@ -17,13 +17,9 @@ constexpr float kSwitchProgress = 0.5f;
 }  // namespace
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-    auto* transition = new TransitionScene();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createAutoreleased(new TransitionScene(), [&](TransitionScene* transition) {
+        return transition->initWithDuration(duration, scene);
+    });
 }
 
 bool TransitionScene::initWithDuration(float seconds, Scene* scene) {

@@ -4,13 +4,9 @@
 #include "game/objects/TLMCollisionFilter.h"
 
 Borderblocker* Borderblocker::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* blocker = new Borderblocker();
-    if (!blocker->initWithBody(body, gameNode)) {
-        blocker->release();
-        return nullptr;
-    }
-    blocker->autorelease();
-    return blocker;
+    return createAutoreleased(new Borderblocker(), [&](Borderblocker* blocker) {
+        return blocker->initWithBody(body, gameNode);
+    });
 }
 
 bool Borderblocker::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {

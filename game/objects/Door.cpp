@@ -12,13 +12,8 @@
 #include "game/objects/TLMObjectTypes.h"
 
 Door* Door::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* door = new Door();
-    if (!door->initWithBody(body, gameNode)) {
-        door->release();
-        return nullptr;
-    }
-    door->autorelease();
-    return door;
+    return createAutoreleased(new Door(),
+                              [&](Door* door) { return door->initWithBody(body, gameNode); });
 }
 
 Door::~Door() {

@@ -6,13 +6,8 @@
 #include "game/objects/TLMObjectTypes.h"
 
 Rusher* Rusher::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* rusher = new Rusher();
-    if (!rusher->initWithBody(body, gameNode)) {
-        rusher->release();
-        return nullptr;
-    }
-    rusher->autorelease();
-    return rusher;
+    return createAutoreleased(new Rusher(),
+                              [&](Rusher* rusher) { return rusher->initWithBody(body, gameNode); });
 }
 
 bool Rusher::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {

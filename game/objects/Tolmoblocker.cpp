@@ -4,13 +4,9 @@
 #include "game/objects/TLMCollisionFilter.h"
 
 Tolmoblocker* Tolmoblocker::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* blocker = new Tolmoblocker();
-    if (!blocker->initWithBody(body, gameNode)) {
-        blocker->release();
-        return nullptr;
-    }
-    blocker->autorelease();
-    return blocker;
+    return createAutoreleased(new Tolmoblocker(), [&](Tolmoblocker* blocker) {
+        return blocker->initWithBody(body, gameNode);
+    });
 }
 
 bool Tolmoblocker::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
