@@ -19,6 +19,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -26,22 +27,13 @@ namespace {
 // Seconds per step: a binary fraction, so sums of steps are exact.
 constexpr float kStep = 0.125f;
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        Director::purgeInstance();
-        FileUtils::destroyInstance();
-        TextureCache::destroyInstance();
         FileUtils::getInstance()->setResourceRoot(dir.getPath());
         FileUtils::getInstance()->setSearchPaths({"res_common"});
         srand48(1);
-    }
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().drain();
-        FileUtils::destroyInstance();
-        Director::purgeInstance();
     }
 
     // An emitter file: `keys` (name → the XML of its value) over a plain gravity emitter.

@@ -14,29 +14,19 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class SpriteFrameCacheTest : public ::testing::Test {
+class SpriteFrameCacheTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        Director::purgeInstance();
-        FileUtils::destroyInstance();
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
         FileUtils::getInstance()->setResourceRoot(dir.getPath());
         FileUtils::getInstance()->setSearchPaths({"res_gfx_m", "res_common"});
         // The sheet picture: 64 x 32 pixels.
         writePicture("res_gfx_m/sheet.png", 64, 32);
-    }
-    void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().drain();
-        FileUtils::destroyInstance();
-        Director::purgeInstance();
     }
 
     void writePicture(const std::string& name, unsigned width, unsigned height) {

@@ -14,26 +14,21 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
-        Director::purgeInstance();
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
         sheet = makeTexture(64, 32, true);
         other = makeTexture(8, 8, true);
     }
     void TearDown() override {
         sheet = nullptr;
         other = nullptr;
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
+        SingleInstancesTest::TearDown();
     }
 
     static RefPtr<Texture2D> makeTexture(unsigned width, unsigned height, bool premultiplied) {

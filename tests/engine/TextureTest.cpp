@@ -21,6 +21,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -31,23 +32,12 @@ using test::makePvr2;
 using test::makePvr3;
 using test::pvr3Format;
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        Director::purgeInstance();
-        FileUtils::destroyInstance();
-        TextureCache::destroyInstance();
         FileUtils::getInstance()->setResourceRoot(dir.getPath());
         FileUtils::getInstance()->setSearchPaths({"res_gfx_m", "res_common"});
-        Texture2D::setDefaultPixelFormat(PixelFormat::RGBA8888);
-    }
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().drain();
-        FileUtils::destroyInstance();
-        Director::purgeInstance();
-        Texture2D::setDefaultPixelFormat(PixelFormat::RGBA8888);
     }
 
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {

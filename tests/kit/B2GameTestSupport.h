@@ -29,6 +29,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace b2test {
 
@@ -218,7 +219,7 @@ class ProbeHUD : public TQGKHUD {
 
 // --- Fixture ------------------------------------------------------------------------------------
 
-class B2GameTest : public ::testing::Test {
+class B2GameTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -238,13 +239,7 @@ class B2GameTest : public ::testing::Test {
         popups()->clear();
         // Scenes first: the director purge ends them while the services still exist.
         scene = nullptr;
-        engine::Director::purgeInstance();
-        TQGKGameManager::purgeManager();
-        TQAudioEngine::purgeEngine();
-        engine::AudioPlayer::end();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
+        KitSingleInstancesTest::TearDown();
     }
 
     static TQRecordingPopupQueues* popups() { return TQRecordingPopupQueues::getDefault(); }

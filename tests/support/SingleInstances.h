@@ -1,0 +1,43 @@
+#pragma once
+
+// The one place where tests end the engine's single instances, in one order: scenes first (the
+// director's purge ends them while every service still exists), then the caches and what they
+// hold, then the audio player, the store and the files last. Tests derive their fixture from
+// `SingleInstancesTest` (calling its TearDown last) or call
+// `resetEngineInstances` where they need a fresh start in the middle of a test.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace tlmtest {
+
+inline void resetEngineInstances() {
+    engine::AutoreleasePool::current().drain();
+    engine::Director::purgeInstance();
+    engine::AutoreleasePool::current().drain();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::AutoreleasePool::current().drain();
+    engine::AudioPlayer::end();
+    engine::KeyValueStore::purgeInstance();
+    engine::FileUtils::destroyInstance();
+    engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
+}
+
+class SingleInstancesTest : public ::testing::Test {
+  protected:
+    // In the constructor, so that members of the derived fixture (a host, a director) are made
+    // on a fresh start.
+    SingleInstancesTest() { resetEngineInstances(); }
+    void TearDown() override { resetEngineInstances(); }
+};
+
+}  // namespace tlmtest
