@@ -22,6 +22,7 @@
 #include "tools/placeholders/ToneSynth.h"
 #include "tools/sheetpack/SheetPacker.h"
 #include "tools/sheetpack/SheetPlistWriter.h"
+#include "tools/svgart/SvgRasterizer.h"
 
 namespace restools {
 
@@ -102,9 +103,35 @@ class Builder {
         return true;
     }
 
+    // An SVG source `assets/art/svg/<relative less .png>.svg`, drawn at the picture's size.
+    bool findSvgArt(const PictureSpec& item, const std::string& relative, int scale, Raster& out,
+                    bool& found, std::string& error) const {
+        found = false;
+        const std::string base =
+            endsWith(relative, ".png") ? relative.substr(0, relative.size() - 4) : relative;
+        const std::string path = options.assetsDir + "/art/svg/" + base + ".svg";
+        if (!fs::is_regular_file(path)) {
+            return true;
+        }
+        if (!SvgRasterizer::render(path, PlaceholderPainter::toPixels(item.width, scale),
+                                   PlaceholderPainter::toPixels(item.height, scale), out, error)) {
+            return false;
+        }
+        found = true;
+        ++artFiles;
+        return true;
+    }
+
+    // Art for a picture: its SVG source, else a PNG of the art folders, else a placeholder.
     bool picture(const PictureSpec& item, int scale, const std::string& artRelative, Raster& out,
                  std::string& error) const {
         bool found = false;
+        if (!findSvgArt(item, artRelative, scale, out, found, error)) {
+            return false;
+        }
+        if (found) {
+            return true;
+        }
         if (!findArt(artRelative, scale, out, found, error)) {
             return false;
         }
