@@ -52,9 +52,6 @@ constexpr float kSplashGainTolmo = 0.5f;
 constexpr float kSplashGainOther = 0.38725f;
 constexpr float kSoundUnitDistance = 20.0f;
 
-TQB2Node* nodeOf(b2Body* body) {
-    return body != nullptr ? reinterpret_cast<TQB2Node*>(body->GetUserData().pointer) : nullptr;
-}
 }  // namespace
 
 Geyser* Geyser::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
@@ -199,7 +196,7 @@ void Geyser::preSolveContact(b2Contact* contact) {
         b2Body* other = contact->GetFixtureA()->GetBody() == body
                             ? contact->GetFixtureB()->GetBody()
                             : contact->GetFixtureA()->GetBody();
-        const TQB2Node* node = nodeOf(other);
+        const TQB2Node* node = nodeOfBody(other);
         const bool isBox = node != nullptr && node->getObjectType() == kTLMObjectTypeBox;
         const b2Vec2 q = other->GetPosition();
         const b2Vec2 p = body->GetPosition();
@@ -233,7 +230,7 @@ void Geyser::bnaNonSensorContactLogic(BNContactPoint* record) {
         return;
     }
     b2Body* other = record->fixture->GetBody();
-    TQB2Node* node = nodeOf(other);
+    TQB2Node* node = nodeOfBody(other);
     if (node == nullptr) {
         return;
     }
@@ -247,7 +244,7 @@ void Geyser::bnaNonSensorContactLogic(BNContactPoint* record) {
         splash->setPosVar(engine::Vec2(node->getB2Width() * kPointsPerMetre * kSplashSpread,
                                        splash->getPosVar().y));
     }
-    const TQB2Node* hero = nodeOf(listenerBody);
+    const TQB2Node* hero = nodeOfBody(listenerBody);
     const engine::Vec2 listener = hero != nullptr ? hero->getPosition() : node->getPosition();
     TQAudioEngine* audio = TQAudioEngine::sharedEngine();
     const int counter = frameCounter;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <box2d/b2_body.h>
+
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/physics/TQB2Node.h"
@@ -25,6 +27,12 @@ void useObjectsTexture(engine::Sprite& sprite) {
 void useObjectsSheet(engine::Sprite& sprite, const char* frameName) {
     useObjectsTexture(sprite);
     showFrame(sprite, frameName);
+}
+
+TQB2Node* nodeOfBody(const b2Body* body) {
+    return body != nullptr
+               ? reinterpret_cast<TQB2Node*>(const_cast<b2Body*>(body)->GetUserData().pointer)
+               : nullptr;
 }
 
 b2Body* firstBodyOfType(const TQB2GameNode& gameNode, uint16_t type) {

@@ -27,6 +27,8 @@ void useObjectsSheet(engine::Sprite& sprite, const char* frameName);
 void useObjectsTexture(engine::Sprite& sprite);
 // The body of the first object of `type` in the game scene's registry; null when none.
 b2Body* firstBodyOfType(const TQB2GameNode& gameNode, uint16_t type);
+// The game object whose body this is (the body's user data); null for none or no body.
+TQB2Node* nodeOfBody(const b2Body* body);
 // Shows `frameName` on `sprite` when the cache has it; false otherwise (nothing changes).
 bool showFrame(engine::Sprite& sprite, const char* frameName);
 

@@ -5,8 +5,10 @@
 #include "game/objects/Box.h"
 #include "game/objects/Button.h"
 #include "game/objects/Door.h"
+#include "game/objects/Flute.h"
 #include "game/objects/Gate.h"
 #include "game/objects/Geyser.h"
+#include "game/objects/Geysersource.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
 #include "game/objects/Rusher.h"
@@ -20,12 +22,14 @@ void registerTLMObjects() {
     StringToTQB2NodeConverter::registerNode("Tolmoblocker", &Tolmoblocker::createWithBody);
     StringToTQB2NodeConverter::registerNode("Borderblocker", &Borderblocker::createWithBody);
     StringToTQB2NodeConverter::registerNode("Rusher", &Rusher::createWithBody);
-    // Crates, buttons and gates, puzzle pieces, geysers.
+    // Crates, flutes, buttons and gates, puzzle pieces, geysers and their sources.
     StringToTQB2NodeConverter::registerNode("Wood", &Wood::createWithBody);
     StringToTQB2NodeConverter::registerNode("Box", &Box::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Flute", &Flute::createWithBody);
     StringToTQB2NodeConverter::registerNode("Magicbox", &Magicbox::createWithBody);
     StringToTQB2NodeConverter::registerNode("Button", &Button::createWithBody);
     StringToTQB2NodeConverter::registerNode("Gate", &Gate::createWithBody);
     StringToTQB2NodeConverter::registerNode("Puzzle", &Puzzle::createWithBody);
     StringToTQB2NodeConverter::registerNode("Geyser", &Geyser::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Geysersource", &Geysersource::createWithBody);
 }
