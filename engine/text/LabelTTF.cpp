@@ -1,0 +1,81 @@
+#include "engine/text/LabelTTF.h"
+
+#include "engine/director/Director.h"
+
+namespace engine {
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           float width, TextAlignment alignment) {
+    LabelTTF* label = new LabelTTF();
+    if (!label->initWithString(text, fontName, fontSize, width, alignment)) {
+        label->release();
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+bool LabelTTF::initWithString(const std::string& value, const std::string& name, float size,
+                              float wrapWidth, TextAlignment align) {
+    if (!Sprite::init()) {
+        return false;
+    }
+    text = value;
+    fontName = name;
+    fontSize = size;
+    width = wrapWidth;
+    alignment = align;
+    updateTexture();
+    return true;
+}
+
+void LabelTTF::setString(const std::string& value) {
+    if (value != text) {
+        text = value;
+        updateTexture();
+    }
+}
+
+void LabelTTF::setFontName(const std::string& name) {
+    if (name != fontName) {
+        fontName = name;
+        updateTexture();
+    }
+}
+
+void LabelTTF::setFontSize(float points) {
+    if (points != fontSize) {
+        fontSize = points;
+        updateTexture();
+    }
+}
+
+void LabelTTF::setAlignment(TextAlignment value) {
+    if (value != alignment) {
+        alignment = value;
+        updateTexture();
+    }
+}
+
+void LabelTTF::updateTexture() {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    SystemFont::render(text, fontName, fontSize, scale, alignment, width, rendering);
+    const Size size(rendering.width, rendering.height);
+    if (rendering.image.isEmpty()) {
+        setTexture(nullptr);
+        setTextureRect(Rect(), false, size);
+        return;
+    }
+    Texture2D* texture = Texture2D::create();
+    texture->initWithImage(std::move(rendering.image), PixelFormat::RGBA8888);
+    setTexture(texture);
+    setTextureRect(Rect(Vec2(), texture->getContentSize()), false, size);
+}
+
+void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (getTexture()) {
+        Sprite::draw(renderer, nodeToWorld);
+    }
+}
+
+}  // namespace engine
