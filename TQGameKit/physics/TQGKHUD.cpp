@@ -1,5 +1,7 @@
 #include "TQGameKit/physics/TQGKHUD.h"
 
+#include "engine/scene/Sprite.h"
+
 TQGKHUD* TQGKHUD::createWithTarget(TQGKHUDDelegateProtocol* target) {
     return createAutoreleased(new TQGKHUD(),
                               [&](TQGKHUD* hud) { return hud->initWithTarget(target); });
@@ -19,3 +21,13 @@ void TQGKHUD::prjLoadContent() {}
 void TQGKHUD::showWinScreen() {}
 
 void TQGKHUD::showGameOverScreen() {}
+
+void TQGKHUD::hideInGameHudElements() {}
+
+void TQGKHUD::setSpriteTolmoSelection(engine::Sprite* sprite) {
+    if (sprite == nullptr || spriteTolmoSelection) {
+        return;
+    }
+    spriteTolmoSelection = sprite;
+    addChild(sprite, kTolmoSelectionZOrder);
+}

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "TQGameKit/physics/TQGKHUDDelegateProtocol.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+}
 
 // Kit base of the in-level HUD: a layer that reports the player's requests to its target (the
 // game layer). The project's HUD fills in the content and the win and game-over screens.
@@ -14,14 +19,23 @@ class TQGKHUD : public engine::Layer {
 
     TQGKHUDDelegateProtocol* getTarget() const { return target; }
 
+    // The hero's selection ring lives in the HUD, which does not scroll with the level. Only the
+    // first non-null ring is kept; it is added to the HUD behind everything else (z -200).
+    static constexpr int kTolmoSelectionZOrder = -200;
+    engine::Sprite* getSpriteTolmoSelection() const { return spriteTolmoSelection.get(); }
+    void setSpriteTolmoSelection(engine::Sprite* sprite);
+
     // Project hooks; empty in the kit.
     virtual void prjLoadContent();
     virtual void showWinScreen();
     virtual void showGameOverScreen();
+    // The level is about to end (a chicken dies or enters the door): the in-level controls go.
+    virtual void hideInGameHudElements();
 
   protected:
     TQGKHUD() = default;
 
   private:
     TQGKHUDDelegateProtocol* target = nullptr;
+    engine::RefPtr<engine::Sprite> spriteTolmoSelection;
 };

@@ -4,6 +4,7 @@
 #include "game/objects/Borderblocker.h"
 #include "game/objects/Box.h"
 #include "game/objects/Button.h"
+#include "game/objects/Chicken.h"
 #include "game/objects/Door.h"
 #include "game/objects/Flute.h"
 #include "game/objects/Gate.h"
@@ -12,12 +13,15 @@
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
 #include "game/objects/Rusher.h"
+#include "game/objects/Tolmo.h"
 #include "game/objects/Tolmoblocker.h"
 #include "game/objects/Wood.h"
 
 void registerTLMObjects() {
     // The names of the level files, compared exactly once their first letter is upper-cased.
     // Each further object class joins here when it is built.
+    StringToTQB2NodeConverter::registerNode("Tolmo", &Tolmo::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Chicken", &Chicken::createWithBody);
     StringToTQB2NodeConverter::registerNode("Door", &Door::createWithBody);
     StringToTQB2NodeConverter::registerNode("Tolmoblocker", &Tolmoblocker::createWithBody);
     StringToTQB2NodeConverter::registerNode("Borderblocker", &Borderblocker::createWithBody);
