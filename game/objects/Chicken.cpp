@@ -85,13 +85,8 @@ std::string sampleName(const char* format, int index) {
 }  // namespace
 
 Chicken* Chicken::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* chicken = new Chicken();
-    if (!chicken->initWithBody(body, gameNode)) {
-        chicken->release();
-        return nullptr;
-    }
-    chicken->autorelease();
-    return chicken;
+    return engine::createAutoreleased(
+        new Chicken(), [&](Chicken* chicken) { return chicken->initWithBody(body, gameNode); });
 }
 
 Chicken::~Chicken() {
@@ -188,7 +183,8 @@ void Chicken::setFlipped(bool left) {
     }
 }
 
-// --- Frame ----------------------------------------------------------------------------------------
+// --- Frame
+// ----------------------------------------------------------------------------------------
 
 void Chicken::update(float dt) {
     if (hopPending && body != nullptr) {
@@ -258,7 +254,8 @@ void Chicken::flightRule(const b2Vec2& position, const b2Vec2& doorPosition) {
     const bool towardsRight = position.x < target.x;
     float vx = kFlightGain * std::fabs(position.x - target.x) * (towardsRight ? 1.0f : -1.0f);
     facingLeft = !towardsRight;
-    float vy = kFlightGain * std::fabs(position.y - target.y) * (position.y < target.y ? 1.0f : -1.0f);
+    float vy =
+        kFlightGain * std::fabs(position.y - target.y) * (position.y < target.y ? 1.0f : -1.0f);
     auto atLeastMinimum = [](float v) {
         if (std::fabs(v) > kMinFlightSpeed) {
             return v;
@@ -277,7 +274,8 @@ void Chicken::fadeOut() {
     }
 }
 
-// --- Contacts -------------------------------------------------------------------------------------
+// --- Contacts
+// -------------------------------------------------------------------------------------
 
 void Chicken::preSolveContact(b2Contact* contact) {
     if (body == nullptr) {
@@ -360,8 +358,8 @@ bool Chicken::bnaWallContactConditionWithContactPoint(BNContactPoint* record) {
     if (node == nullptr) {
         return true;
     }
-    constexpr uint16_t kNeverWalls = kTLMObjectTypeTolmo | kTLMObjectTypeBox |
-                                     kTLMObjectTypeGeysersource | kTLMObjectTypeGeyser;
+    constexpr uint16_t kNeverWalls =
+        kTLMObjectTypeTolmo | kTLMObjectTypeBox | kTLMObjectTypeGeysersource | kTLMObjectTypeGeyser;
     return (node->getObjectType() & kNeverWalls) == 0;
 }
 
@@ -383,7 +381,8 @@ void Chicken::bnaKillYLogic() {
     deleteB2Node();
 }
 
-// --- Player and level -----------------------------------------------------------------------------
+// --- Player and level
+// -----------------------------------------------------------------------------
 
 void Chicken::touched() {
     if (hasWings()) {
@@ -477,7 +476,8 @@ void Chicken::enteringDoor() {
     runAction(Sequence::create(
         {DelayTime::create(d + 0.07f), RotateBy::create(0.25f, facingLeft ? 45.0f : -45.0f)}));
     runAction(Sequence::create({DelayTime::create(d + 0.07f), ScaleTo::create(0.25f, 0.0f)}));
-    runAction(Sequence::create({DelayTime::create(d + 0.32f), CallFunc::create([this] { save(); })}));
+    runAction(
+        Sequence::create({DelayTime::create(d + 0.32f), CallFunc::create([this] { save(); })}));
     for (Node* node : {static_cast<Node*>(this), static_cast<Node*>(bodySprite.get()),
                        static_cast<Node*>(armsSprite.get())}) {
         node->runAction(Sequence::create(
@@ -521,7 +521,8 @@ void Chicken::stopAnimationAndPhysics() {
     }
 }
 
-// --- Animation and sounds -------------------------------------------------------------------------
+// --- Animation and sounds
+// -------------------------------------------------------------------------
 
 void Chicken::setBobAnchor(bool on) {
     float y = 0.5f;
@@ -618,9 +619,10 @@ void Chicken::runAnimation() {
                 setDisplayFrameWithPrefix(0, kLegsFlap);
             }
             const double start = static_cast<double>(helpStartFrame);
-            const auto k = static_cast<int64_t>(static_cast<double>(count) *
-                                                (static_cast<double>(count) * 1.05 / start * 0.125)) %
-                           4;
+            const auto k =
+                static_cast<int64_t>(static_cast<double>(count) *
+                                     (static_cast<double>(count) * 1.05 / start * 0.125)) %
+                4;
             const auto arms = static_cast<uint16_t>(kArmsFirstWingBeat + k);
             if (arms != armsSprite->getFileSuffixFrameNumber()) {
                 armsSprite->setDisplayFrameWithPrefix(0, arms);
@@ -653,7 +655,8 @@ void Chicken::runAnimation() {
     setBobAnchor(bob);
 
     if (!inDoor) {
-        const bool playing = gameNode != nullptr && gameNode->getGameState() == kTQGKGameStatePlaying;
+        const bool playing =
+            gameNode != nullptr && gameNode->getGameState() == kTQGKGameStatePlaying;
         if (wantedEmitter != kEmitterNone && playing) {
             if (!emitter || !emitter->isVisible() || emitterType != wantedEmitter) {
                 if (emitterType == wantedEmitter && emitter) {
@@ -721,7 +724,8 @@ void Chicken::playWalkSound() {
                                kSoundUnitDistance);
 }
 
-// --- Emitter --------------------------------------------------------------------------------------
+// --- Emitter
+// --------------------------------------------------------------------------------------
 
 void Chicken::setEmitterType(uint16_t type) {
     if (type == emitterType) {
@@ -750,8 +754,9 @@ void Chicken::updateEmitterPosition() {
         return;
     }
     if (emitterType == kEmitterSweat) {
-        emitter->setPosition(getPosition() +
-                             engine::Vec2(facingLeft ? kSweatOffsetX : -kSweatOffsetX, kSweatOffsetY));
+        emitter->setPosition(
+            getPosition() +
+            engine::Vec2(facingLeft ? kSweatOffsetX : -kSweatOffsetX, kSweatOffsetY));
     } else {
         emitter->setPosition(getPosition());
     }

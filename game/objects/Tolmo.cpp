@@ -116,13 +116,8 @@ void showFrame(TQPRJAnimatedSprite* sprite, uint16_t frame) {
 }  // namespace
 
 Tolmo* Tolmo::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* tolmo = new Tolmo();
-    if (!tolmo->initWithBody(body, gameNode)) {
-        tolmo->release();
-        return nullptr;
-    }
-    tolmo->autorelease();
-    return tolmo;
+    return engine::createAutoreleased(
+        new Tolmo(), [&](Tolmo* tolmo) { return tolmo->initWithBody(body, gameNode); });
 }
 
 Tolmo::~Tolmo() {
@@ -166,10 +161,11 @@ bool Tolmo::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     eyesSprite->setDisplayFrameWithPrefix(kPrefixTolmoEyes, 0);
     topSprite->setDisplayFrameWithPrefix(kPrefixTolmoTop, 0);
     for (engine::Sprite* child :
-         {static_cast<engine::Sprite*>(armSpriteA.get()), static_cast<engine::Sprite*>(armSpriteB.get()),
-          bodySprite.get(), static_cast<engine::Sprite*>(mouthSprite.get()),
-          static_cast<engine::Sprite*>(eyesSprite.get()), static_cast<engine::Sprite*>(topSprite.get()),
-          bubbleSprite.get()}) {
+         {static_cast<engine::Sprite*>(armSpriteA.get()),
+          static_cast<engine::Sprite*>(armSpriteB.get()), bodySprite.get(),
+          static_cast<engine::Sprite*>(mouthSprite.get()),
+          static_cast<engine::Sprite*>(eyesSprite.get()),
+          static_cast<engine::Sprite*>(topSprite.get()), bubbleSprite.get()}) {
         addChild(child);
     }
 
@@ -216,7 +212,8 @@ bool Tolmo::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     return true;
 }
 
-// --- Frame ----------------------------------------------------------------------------------------
+// --- Frame
+// ----------------------------------------------------------------------------------------
 
 void Tolmo::update(float dt) {
     TQB2NodeAdvanced::update(dt);
@@ -251,9 +248,9 @@ void Tolmo::update(float dt) {
 }
 
 void Tolmo::dragRule() {
-    const bool heavy =
-        !(((contactObjectTypes & kTLMObjectTypeMagicbox) != 0 && (contactFlags & kContactFloor) != 0) ||
-          (contactObjectTypes & kTLMObjectTypeGeyser) != 0);
+    const bool heavy = !(((contactObjectTypes & kTLMObjectTypeMagicbox) != 0 &&
+                          (contactFlags & kContactFloor) != 0) ||
+                         (contactObjectTypes & kTLMObjectTypeGeyser) != 0);
     const float scale = heavy ? kDraggedGravityScale : kGravityScale;
     if (gravityScale != scale) {
         setB2GravityScale(scale);
@@ -266,7 +263,8 @@ void Tolmo::dragRule() {
     }
 }
 
-// --- Contacts -------------------------------------------------------------------------------------
+// --- Contacts
+// -------------------------------------------------------------------------------------
 
 void Tolmo::preSolveContact(b2Contact* contact) {
     if (body == nullptr) {
@@ -289,7 +287,8 @@ void Tolmo::preSolveContact(b2Contact* contact) {
             }
             break;
         case kTLMObjectTypeMagicbox:
-            if (auto* box = dynamic_cast<Magicbox*>(node); box != nullptr && !box->isMagicActivated()) {
+            if (auto* box = dynamic_cast<Magicbox*>(node);
+                box != nullptr && !box->isMagicActivated()) {
                 box->wantsMagic(true);
             }
             break;
@@ -303,8 +302,8 @@ bool Tolmo::bnaWallContactConditionWithContactPoint(BNContactPoint* record) {
     if (node == nullptr) {
         return true;
     }
-    constexpr uint16_t kPushed = kTLMObjectTypeChicken | kTLMObjectTypeBox |
-                                 kTLMObjectTypeMagicbox | kTLMObjectTypeGeyser;
+    constexpr uint16_t kPushed =
+        kTLMObjectTypeChicken | kTLMObjectTypeBox | kTLMObjectTypeMagicbox | kTLMObjectTypeGeyser;
     return (node->getObjectType() & kPushed) == 0;
 }
 
@@ -325,7 +324,8 @@ void Tolmo::bnaKillYLogic() {
     deleteB2Node();
 }
 
-// --- Touches and help -----------------------------------------------------------------------------
+// --- Touches and help
+// -----------------------------------------------------------------------------
 
 void Tolmo::setSelectionVisible(bool visible) {
     if (selectionSprite) {
@@ -380,7 +380,8 @@ void Tolmo::playerHasUsedHelp() {
     setSelectionVisible(false);
 }
 
-// --- Animation ------------------------------------------------------------------------------------
+// --- Animation
+// ------------------------------------------------------------------------------------
 
 void Tolmo::setBobAnchor(bool on) {
     float y = 0.5f;
@@ -389,10 +390,11 @@ void Tolmo::setBobAnchor(bool on) {
         y -= kBobStep * static_cast<float>(k <= 9 ? k : 19 - k);
     }
     const engine::Vec2 anchor(0.5f, y);
-    for (engine::Sprite* part :
-         {static_cast<engine::Sprite*>(armSpriteB.get()), static_cast<engine::Sprite*>(armSpriteA.get()),
-          bodySprite.get(), static_cast<engine::Sprite*>(mouthSprite.get()),
-          static_cast<engine::Sprite*>(eyesSprite.get()), static_cast<engine::Sprite*>(topSprite.get())}) {
+    for (engine::Sprite* part : {static_cast<engine::Sprite*>(armSpriteB.get()),
+                                 static_cast<engine::Sprite*>(armSpriteA.get()), bodySprite.get(),
+                                 static_cast<engine::Sprite*>(mouthSprite.get()),
+                                 static_cast<engine::Sprite*>(eyesSprite.get()),
+                                 static_cast<engine::Sprite*>(topSprite.get())}) {
         part->setAnchorPoint(anchor);
     }
 }
@@ -403,8 +405,7 @@ void Tolmo::showMouth(uint16_t frame) {
 
 void Tolmo::runAnimation() {
     const auto counter = static_cast<uint32_t>(frameCounter);
-    const bool loading =
-        gameNode != nullptr && gameNode->getGameState() == kTQGKGameStateLoading;
+    const bool loading = gameNode != nullptr && gameNode->getGameState() == kTQGKGameStateLoading;
     int16_t s = previousAnimationState;
     if (loading || (counter <= kOpeningWaveFrames && !touchedOnce)) {
         s = kStateWaving;
@@ -480,7 +481,8 @@ void Tolmo::runAnimation() {
         }
         case kStateDragged: {
             const auto m = static_cast<uint16_t>(counter % 13);
-            showFrame(this, m + 1 <= 6 ? static_cast<uint16_t>(m + 1) : static_cast<uint16_t>(12 - m));
+            showFrame(this,
+                      m + 1 <= 6 ? static_cast<uint16_t>(m + 1) : static_cast<uint16_t>(12 - m));
             const uint16_t arm = tri13(counter);
             if (arm != armSpriteB->getFileSuffixFrameNumber()) {
                 armSpriteB->setDisplayFrameWithPrefix(0, arm);
@@ -583,7 +585,8 @@ void Tolmo::talkMouth() {
     }
 }
 
-// --- Sounds ---------------------------------------------------------------------------------------
+// --- Sounds
+// ---------------------------------------------------------------------------------------
 
 void Tolmo::runSounds() {
     landingSound();

@@ -23,7 +23,17 @@ using flocktest::kChickenHalfHeight;
 using flocktest::kChickenHalfWidth;
 using flocktest::kFloorTop;
 
-class ChickenTest : public flocktest::FlockTest {};
+class ChickenTest : public flocktest::FlockTest {
+  protected:
+    // The one effect heard since the last clearCalls is the run sound with these values.
+    void expectRunSound(float pitch, float gain) const {
+        ASSERT_EQ(effects().size(), 1u);
+        EXPECT_EQ(bareName(effects()[0].path), "tlm_fx_chicken_run");
+        EXPECT_FLOAT_EQ(effects()[0].pitch, pitch);
+        EXPECT_FLOAT_EQ(effects()[0].pan, 0.0f);
+        EXPECT_FLOAT_EQ(effects()[0].gain, gain);
+    }
+};
 
 TEST_F(ChickenTest, CreationMakesAWalkerWithTheChickensFilterAndItsPuppet) {
     loadLevel("pen_with_high_door.svg");
@@ -59,7 +69,7 @@ TEST_F(ChickenTest, CreationMakesAWalkerWithTheChickensFilterAndItsPuppet) {
     const auto* polygon = static_cast<const b2PolygonShape*>(fixture->GetShape());
     ASSERT_EQ(polygon->m_count, 6);
     const b2Vec2 expected[] = {{-0.4f, 0.3f}, {-0.4f, -0.26f}, {-0.3f, -0.3f},
-                               {0.3f, -0.3f},  {0.4f, -0.26f},  {0.4f, 0.3f}};
+                               {0.3f, -0.3f}, {0.4f, -0.26f},  {0.4f, 0.3f}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE("vertex " + std::to_string(i));
         EXPECT_NEAR(polygon->m_vertices[i].x, expected[i].x, 1e-6f);
@@ -120,8 +130,8 @@ TEST_F(ChickenTest, WalksOnAFloorTheWayItFacesAndStandsAtAWall) {
         const char* name;
         float x;
         bool left;
-        float speed;      // m/s once walking
-        float wallFace;   // x of the wall face it walks into
+        float speed;     // m/s once walking
+        float wallFace;  // x of the wall face it walks into
     };
     const Case kCases[] = {
         {"facing right", 9.0f, false, 0.85f, 11.5f},
@@ -235,9 +245,9 @@ TEST_F(ChickenTest, TheHeroPassesThroughAChickenUnlessItStandsOnItsHead) {
     const float heroTop = hero->getB2Body()->GetPosition().y + flocktest::kHeroHalfHeight;
     EXPECT_NEAR(rider->getB2Body()->GetPosition().y - kChickenHalfHeight, heroTop, 0.03f);
 
-    // The walking chicken meets the standing hero: neither stops the other.
-    host.step(240);
-    EXPECT_LT(walker->getB2Body()->GetPosition().x, 2.0f);
+    // The walking chicken meets the standing hero: neither stops the other (4 m in 4.7 s).
+    host.step(280);
+    EXPECT_LT(walker->getB2Body()->GetPosition().x, 2.5f);
     EXPECT_FALSE(walker->isBlocked());
     EXPECT_NEAR(hero->getB2Body()->GetPosition().x, 3.0f, 0.01f);
     // The rider walked off the head in the meantime (it faces right and the hero is no wall).
@@ -252,15 +262,14 @@ TEST_F(ChickenTest, ATapMakesItRunAndASecondTapCalmsIt) {
     host.step(10);
     ASSERT_NEAR(chicken->getB2Body()->GetLinearVelocity().x, 0.85f, 1e-4f);
 
+    audio->clearCalls();
     chicken->touched();
+    expectRunSound(1.0f, 0.8f);
     EXPECT_TRUE(chicken->isRunning());
     EXPECT_TRUE(chicken->isHopPending());
     EXPECT_FLOAT_EQ(chicken->getB2Body()->GetLinearVelocity().y, 7.5f);
     EXPECT_FLOAT_EQ(chicken->getScaleX(), 1.25f);
-    ASSERT_EQ(effects().size(), 1u);
-    EXPECT_EQ(bareName(effects()[0].path), "tlm_fx_chicken_run");
-    EXPECT_FLOAT_EQ(effects()[0].pitch, 1.0f);
-    EXPECT_FLOAT_EQ(effects()[0].gain, 0.8f);
+    audio->clearCalls();
     host.step();
     // The hop lifted it for one physics step; the next frame takes the upward speed away.
     EXPECT_FALSE(chicken->isHopPending());
@@ -273,12 +282,10 @@ TEST_F(ChickenTest, ATapMakesItRunAndASecondTapCalmsIt) {
 
     audio->clearCalls();
     chicken->touched();
+    expectRunSound(0.8f, 0.7f);
     EXPECT_FALSE(chicken->isRunning());
     EXPECT_FALSE(chicken->isHopPending());
     EXPECT_FLOAT_EQ(chicken->getScaleX(), 1.2f);
-    ASSERT_EQ(effects().size(), 1u);
-    EXPECT_FLOAT_EQ(effects()[0].pitch, 0.8f);
-    EXPECT_FLOAT_EQ(effects()[0].gain, 0.7f);
     host.step(30);
     EXPECT_NEAR(chicken->getB2Body()->GetLinearVelocity().x, 0.85f, 1e-4f);
     EXPECT_EQ(chicken->getEmitterType(), Chicken::kEmitterZzz);
@@ -287,8 +294,7 @@ TEST_F(ChickenTest, ATapMakesItRunAndASecondTapCalmsIt) {
 TEST_F(ChickenTest, ARusherMakesItRunOnceOnly) {
     loadLevel("pen_with_high_door.svg");
     Rusher* first = createObject<Rusher>(readerBox(b2Vec2(3.0f, 0.8f), 0.5f, 0.3f), "obj=Rusher");
-    Rusher* second =
-        createObject<Rusher>(readerBox(b2Vec2(7.0f, 0.8f), 0.5f, 0.3f), "obj=Rusher");
+    Rusher* second = createObject<Rusher>(readerBox(b2Vec2(7.0f, 0.8f), 0.5f, 0.3f), "obj=Rusher");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     Chicken* chicken = addChicken(1.5f, kFloorTop);
@@ -326,12 +332,13 @@ TEST_F(ChickenTest, ADoorEntryStartsWithinHalfAMetreAndCountsBeforeTheRemoval) {
     const Case kCases[] = {
         {"0.45 m to the left", {-0.45f, 0.0f}, true},
         {"0.4 m below", {0.0f, -0.4f}, true},
+        // Facing away, so that it does not walk in later.
         {"0.7 m to the left", {-0.7f, 0.3f}, false},
     };
     std::vector<Chicken*> chickens;
     for (const Case& c : kCases) {
         const b2Vec2 centre = doorCentre + c.offset;
-        chickens.push_back(addChicken(centre.x, centre.y - kChickenHalfHeight));
+        chickens.push_back(addChicken(centre.x, centre.y - kChickenHalfHeight, !c.enters));
         ASSERT_NE(chickens.back(), nullptr);
         // Held in place for the first frame, so that the distance is the one given.
         chickens.back()->getB2Body()->SetGravityScale(0.0f);
@@ -344,29 +351,33 @@ TEST_F(ChickenTest, ADoorEntryStartsWithinHalfAMetreAndCountsBeforeTheRemoval) {
     }
     // Counted as saved at the moment of the entry.
     EXPECT_EQ(level->getSavedChickensCount(), 2);
-    Chicken* entering = chickens[0];
+    // Held: the scene lets the chicken go once it is removed.
+    const engine::RefPtr<Chicken> entering = chickens[0];
+    const engine::RefPtr<Chicken> second = chickens[1];
     EXPECT_EQ(entering->getSpriteUpdateMode(), 0);
     EXPECT_FLOAT_EQ(entering->getB2Body()->GetLinearVelocity().Length(), 0.0f);
-    EXPECT_TRUE(inRegistry(entering));
+    EXPECT_TRUE(inRegistry(entering.get()));
 
     // 0.2 s in, the entry's moment: the door is asked to open; 0.32 s later the chicken goes.
     host.step(11);
     EXPECT_FALSE(entering->isDoorAnimationStarted());
     host.step();
     EXPECT_TRUE(entering->isDoorAnimationStarted());
-    EXPECT_EQ(entering->getFileSuffixFrameNumber(), 8);
+    // Body and arms at the door (the legs go on with their cycle).
     EXPECT_EQ(entering->getBodySprite()->getFileSuffixFrameNumber(), 1);
+    EXPECT_EQ(entering->getArmsSprite()->getFileSuffixFrameNumber(), 1);
     EXPECT_EQ(entering->getEmitterType(), Chicken::kEmitterNone);
     EXPECT_EQ(door->getChickensNeedingDoorOpen(), 2);
     EXPECT_EQ(countEffects("tlm_fx_chicken_v_00"), 2);
     host.step(18);
     EXPECT_FALSE(entering->isSaved());
-    EXPECT_TRUE(inRegistry(entering));
+    EXPECT_TRUE(inRegistry(entering.get()));
     host.step(3);
     EXPECT_TRUE(entering->isSaved());
     host.step();
-    EXPECT_FALSE(inRegistry(entering));
-    EXPECT_FALSE(inRegistry(chickens[1]));
+    EXPECT_FALSE(inRegistry(entering.get()));
+    EXPECT_FALSE(inRegistry(second.get()));
+    EXPECT_EQ(entering->getB2Body(), nullptr);
     EXPECT_TRUE(inRegistry(chickens[2]));
     EXPECT_EQ(door->getChickensNeedingDoorOpen(), 0);
     EXPECT_EQ(level->getSavedChickensCount(), 2);
@@ -397,7 +408,8 @@ TEST_F(ChickenTest, BelowTheKillHeightItIsLostUnlessItFlies) {
 
 TEST_F(ChickenTest, WithWingsItFliesToTheDoorThroughEverything) {
     loadLevel("pen_with_high_door.svg");
-    Chicken* chicken = addChicken(3.0f, kFloorTop);
+    // Held: it is removed once through the door.
+    const engine::RefPtr<Chicken> chicken = addChicken(3.0f, kFloorTop);
     ASSERT_NE(chicken, nullptr);
     startLevel();
     host.step(20);

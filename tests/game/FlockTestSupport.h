@@ -21,11 +21,11 @@
 
 namespace flocktest {
 
-// Metres: a chicken's box and the hero's box, as a level draws them (20 x 24 and 40 x 60 points).
+// Metres: a chicken's box and the hero's box, as a level draws them (20 x 24 and 24 x 28 points).
 constexpr float kChickenHalfWidth = 0.25f;
 constexpr float kChickenHalfHeight = 0.3f;
-constexpr float kHeroHalfWidth = 0.5f;
-constexpr float kHeroHalfHeight = 0.75f;
+constexpr float kHeroHalfWidth = 0.3f;
+constexpr float kHeroHalfHeight = 0.35f;
 // Top of the fixtures' floor.
 constexpr float kFloorTop = 0.5f;
 

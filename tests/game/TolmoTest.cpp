@@ -138,7 +138,8 @@ TEST_F(TolmoTest, TheDragFollowsTheFingerHorizontallyUpToThirtyMetresPerSecond) 
         host.step();
         const float x = position(hero).x;
         // 20 m/s per metre of the distance left after the step, held to 30 m/s.
-        const float expected = std::clamp(20.0f * (hero->getTouchDestination().x - x), -30.0f, 30.0f);
+        const float expected =
+            std::clamp(20.0f * (hero->getTouchDestination().x - x), -30.0f, 30.0f);
         EXPECT_NEAR(velocity(hero).x, expected, 1e-3f);
         // The finger never lifts or lowers the hero.
         EXPECT_NEAR(position(hero).y, y, 0.02f);
@@ -207,31 +208,44 @@ TEST_F(TolmoTest, TouchAndReleaseVoicesKeepTheirSpacingAndTheReleaseAlternatesIt
     startLevel();
     host.step(10);
     audio->clearCalls();
+    // The touch and release voices heard since the last clearCalls (blinks and idle voices
+    // left out).
+    auto voices = [this] {
+        std::vector<engine::AudioCall> heard;
+        for (const engine::AudioCall& call : effects()) {
+            const std::string name = bareName(call.path);
+            if (name.rfind("tlm_fx_tolmo_v_touched_0", 0) == 0 ||
+                name == "tlm_fx_tolmo_v_released") {
+                heard.push_back(call);
+            }
+        }
+        return heard;
+    };
     hero->startTouch();
-    ASSERT_EQ(effects().size(), 1u);
-    const std::string first = bareName(effects()[0].path);
-    EXPECT_EQ(first.rfind("tlm_fx_tolmo_v_touched_0", 0), 0u) << first;
+    ASSERT_EQ(voices().size(), 1u);
+    const std::string first = bareName(voices()[0].path);
+    EXPECT_NE(first, "tlm_fx_tolmo_v_released");
     // Within five frames: silent.
     host.step(5);
     hero->stopTouch();
-    EXPECT_EQ(effects().size(), 1u);
+    EXPECT_EQ(voices().size(), 1u);
     hero->startTouch();
     host.step();
     hero->stopTouch();
-    ASSERT_EQ(effects().size(), 2u);
-    EXPECT_EQ(bareName(effects()[1].path), "tlm_fx_tolmo_v_released");
-    EXPECT_FLOAT_EQ(effects()[1].pitch, 1.0f);
-    EXPECT_GT(effects()[1].gain, 0.05f - 1e-6f);
-    EXPECT_LE(effects()[1].gain, 0.15f);
+    ASSERT_EQ(voices().size(), 2u);
+    EXPECT_EQ(bareName(voices()[1].path), "tlm_fx_tolmo_v_released");
+    EXPECT_FLOAT_EQ(voices()[1].pitch, 1.0f);
+    EXPECT_GE(voices()[1].gain, 0.05f - 1e-6f);
+    EXPECT_LE(voices()[1].gain, 0.15f);
     host.step(6);
     hero->startTouch();
     // The touch voice never repeats the last one.
-    ASSERT_EQ(effects().size(), 3u);
-    EXPECT_NE(bareName(effects()[2].path), first);
+    ASSERT_EQ(voices().size(), 3u);
+    EXPECT_NE(bareName(voices()[2].path), first);
     host.step(6);
     hero->stopTouch();
-    ASSERT_EQ(effects().size(), 4u);
-    EXPECT_FLOAT_EQ(effects()[3].pitch, 1.25f);
+    ASSERT_EQ(voices().size(), 4u);
+    EXPECT_FLOAT_EQ(voices()[3].pitch, 1.25f);
 }
 
 TEST_F(TolmoTest, TheBubbleGoesAfterTheFirstTouchAndTheRingHidesWhileDragged) {
