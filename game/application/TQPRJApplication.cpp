@@ -13,6 +13,7 @@
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "game/application/TLMScenes.h"
 #include "game/objects/TLMObjects.h"
+#include "game/progression/TLMWorldsManager.h"
 
 namespace {
 
@@ -94,4 +95,5 @@ void TQPRJApplication::prjAppResume() {
 
 void TQPRJApplication::prjAppQuit() {
     TQAnalytics::endSession();
+    TLMWorldsManager::purgeManager();
 }

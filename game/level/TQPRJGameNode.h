@@ -1,28 +1,61 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "TQGameKit/physics/TQB2GameNode.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
 
 class Door;
+class TQPRJHUD;
 
 namespace engine {
 class Scene;
-}
+}  // namespace engine
 
 // The game's level scene layer: the kit's physics game layer with this game's rules on top. It
-// keeps the level's door and the chicken counters that the door and the chickens update, and
-// ends the level when the door closes with every chicken saved or when every chicken is lost.
+// loads the sheets a level needs and draws each kind of object in its own layer, turns the level's
+// "style" into sky, clouds, colours and decorations, plays the ambience of the level, animates
+// grass, ropes and lights, records each attempt, holds the level still until the player first
+// grabs the hero, routes touches to the hero and the chickens, keeps the counters of chickens and
+// puzzle pieces, and ends the level: won when the door closes with every chicken saved, lost when
+// every chicken is lost or the hero falls out. What a win records is TLMLevelRecords'.
+//
+// Child z orders of the layer, back to front: sky 0, clouds 1, fireflies 93, decorations 94,
+// objects behind 95, ground and plain objects 96, chickens 98, hero 100, objects in front 102,
+// fireflies 103. The HUD is the layer's sibling in the scene, at z 10.
 class TQPRJGameNode : public TQB2GameNode {
   public:
     // Design aspect ratio (480 x 320); wider screens shift the layer to the right.
     static constexpr float kDesignAspectRatio = 1.5f;
+    static constexpr int kHUDZOrder = 10;
+    // Preferred graphics parents of the game's objects (0 and 1 are the kit's).
+    static constexpr uint16_t kGfxParentTolmo = 3;
+    static constexpr uint16_t kGfxParentAis = 4;
+    static constexpr uint16_t kGfxParentBackObjs = 5;
+    static constexpr uint16_t kGfxParentPlainObjects = 6;
+    static constexpr uint16_t kGfxParentFilledPolygons = 7;
+    static constexpr uint16_t kGfxParentFrontObjs = 8;
+    // Touch rules, metres.
+    static constexpr float kHeroGrabRadius = 2.15f;
+    static constexpr float kChickenTapRadius = 1.5f;
+    static constexpr float kChickenNearRadius = 0.5f;
+    // The attempt is held still (loading) until the hero is grabbed; the time is counted in
+    // periods of this many seconds.
+    static constexpr float kTimerPeriodSeconds = 15.0f;
+    // The automatic help offer opens at this many retries of a level never won.
+    static constexpr int kHelpOfferRetries = 4;
 
-    // The level scene: a new scene holding a new level layer with the back key enabled, shifted
-    // on wide screens. Null when the layer cannot be made. The level is loaded afterwards by the
-    // game manager (loadWorldWithFileName).
+    // The level scene: a new scene holding a new level layer and its HUD (z 10), the back key
+    // enabled, the layer shifted on wide screens. Null when the layer cannot be made. The level
+    // is loaded afterwards by the game manager (loadWorldWithFileName).
     static engine::Scene* scene();
     static TQPRJGameNode* create();
+
+    TQPRJHUD* getPRJHUD() const;
 
     // --- Door -------------------------------------------------------------------------------
     // The level's door registers itself when it is created; not owned (the registry holds it).
@@ -31,7 +64,7 @@ class TQPRJGameNode : public TQB2GameNode {
     // The door has finished closing: the level is won when every chicken has been saved.
     void closeDoor();
 
-    // --- Chicken counters -------------------------------------------------------------------
+    // --- Counters ---------------------------------------------------------------------------
     // A chicken went through the door.
     void increaseSavedChickensCount(uint16_t count);
     // A chicken died; the level is lost when that was the last one.
@@ -40,25 +73,104 @@ class TQPRJGameNode : public TQB2GameNode {
     uint16_t getChickensCount() const { return chickensCount; }
     uint16_t getSavedChickensCount() const { return savedChickensCount; }
     uint16_t getLostChickensCount() const { return lostChickensCount; }
-
-    // --- Puzzle pieces ----------------------------------------------------------------------
-    // The hero collected a piece of the level's puzzle.
-    void increasePuzzleCount() { puzzleCount = static_cast<uint16_t>(puzzleCount + 1); }
-    // Pieces collected so far.
+    // A puzzle piece was collected.
+    void increasePuzzleCount();
     uint16_t getPuzzleCount() const { return puzzleCount; }
+    // Puzzle pieces (objects of type 512) present when the level was loaded.
+    uint16_t getPuzzleTotalCount() const { return puzzleTotalCount; }
+    // 1 without pieces collected, 3 with all, otherwise 2.
+    uint16_t getFinalStarsCount() const;
+    uint16_t getFifteenSecondsCount() const { return fifteenSecondsCount; }
+    void fifteenSecondsTimer(float dt);
 
-    // Once the level file has been read: the counters start from zero and the chickens are
-    // counted.
+    // --- Level --------------------------------------------------------------------------------
+    int16_t getStyle() const { return style; }
+    int16_t getTutorialNumber() const { return tutorialNumber; }
+    bool isLevelStarted() const { return levelStarted; }
+    bool isPlayerHelpUsed() const { return playerHelpUsed; }
+    // The level number as shown: "%d" of its index, or the letter of a bonus level.
+    std::string getDisplayLevelNumber() const;
+    // The ambience track of a level index: "tlm_bgm_ambience_0<index mod 3>".
+    static std::string ambienceMusicForIndex(int index);
+    // The hero while it is dragged; null otherwise.
+    TQB2Node* getSelectedTolmo() const { return selectedTolmo; }
+
+    engine::SpriteBatchNode* getBackBatchNodeObjs() const { return backBatchNodeObjs.get(); }
+    engine::SpriteBatchNode* getBatchNodeTolmo() const { return batchNodeTolmo.get(); }
+    engine::SpriteBatchNode* getBatchNodeAis() const { return batchNodeAis.get(); }
+    engine::SpriteBatchNode* getFrontBatchNodeObjs() const { return frontBatchNodeObjs.get(); }
+    engine::SpriteBatchNode* getBatchNodeDeco() const { return batchNodeDeco.get(); }
+    engine::Node* getPlainObjectsNode() const { return plainObjectsNode.get(); }
+    // The ground's parent (preferred parent 7): made on first use.
+    engine::Node* getFilledPolygonsBatchNode() const { return filledPolygonsBatchNode.get(); }
+    engine::Sprite* getSky() const { return sky.get(); }
+    engine::Sprite* getClouds() const { return clouds.get(); }
+
+    // --- Player help ----------------------------------------------------------------------------
+    // Gives every chicken wings (once per attempt); the level no longer waits for the first grab.
+    void launchPlayerHelp();
+
+    // --- Records (TLMLevelRecords) ----------------------------------------------------------
+    void recordGlobalTimeSpentInLevel();
+    void reportFlurryLevelEndEvent(bool failed);
+    void unlockWinContent() override;
+
+    // --- Hooks --------------------------------------------------------------------------------
+    void prjPreloadResources() override;
+    void prjLoadGraphics() override;
+    int prjAddTQB2Node(TQB2Node* node, int depth) override;
+    void prjSvgSetGlobalParameters(const engine::ValueMap& parameters) override;
+    void prjSvgGfxCallbackWithSprite(engine::Sprite* sprite, const std::string& name) override;
     void prjLoadedWorldLogic() override;
+    void prjUpdate() override;
+    void prjResetContent() override;
+    bool prjMouseDown(const b2Vec2& point) override;
+    bool prjMouseUp(const b2Vec2& point) override;
+    bool prjMouseMove(const b2Vec2& point) override;
+    void gameWin() override;
+    void gameOver() override;
+    // The back key: closes the help screen when it is shown, otherwise leaves the level.
+    void keyBackClicked() override;
+
+    // Decoration loops.
+    void grassAnimationBlock(engine::Sprite* sprite);
+    void lightAnimationBlock(engine::Sprite* sprite);
 
   protected:
     TQPRJGameNode() = default;
     ~TQPRJGameNode() override;
 
   private:
+    void createStyle(int16_t value);
+    // The ground's batch: made on first use, z 96.
+    engine::Node* filledPolygonsParent();
+    // Gives the ground batch its textures and moves the grounds' polygons into it (the terrain's
+    // part of the load; see TQPRJGameNodeTerrain.cpp).
+    void loadFilledPolygonsIntoBatch();
+
+    bool levelStarted = false;
+    bool playerHelpUsed = false;
+    bool tutorialPending = false;
+    int16_t style = 0;
+    int16_t tutorialNumber = 0;
     uint16_t chickensCount = 0;
     uint16_t savedChickensCount = 0;
     uint16_t lostChickensCount = 0;
-    Door* door = nullptr;
+    uint16_t puzzleTotalCount = 0;
     uint16_t puzzleCount = 0;
+    engine::RefPtr<engine::SpriteBatchNode> frontBatchNodeObjs;
+    engine::RefPtr<engine::SpriteBatchNode> batchNodeTolmo;
+    engine::RefPtr<engine::SpriteBatchNode> batchNodeAis;
+    engine::RefPtr<engine::SpriteBatchNode> backBatchNodeObjs;
+    engine::RefPtr<engine::SpriteBatchNode> batchNodeDeco;
+    engine::RefPtr<engine::Node> filledPolygonsBatchNode;
+    engine::RefPtr<engine::Node> plainObjectsNode;
+    engine::RefPtr<engine::Sprite> sky;
+    engine::RefPtr<engine::Sprite> clouds;
+    engine::RefPtr<engine::ParticleSystem> backFireflies;
+    engine::RefPtr<engine::ParticleSystem> frontFireflies;
+    TQB2Node* selectedTolmo = nullptr;
+    b2Body* selectedBody = nullptr;
+    Door* door = nullptr;
+    uint16_t fifteenSecondsCount = 0;
 };

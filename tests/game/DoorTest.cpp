@@ -167,7 +167,7 @@ TEST_F(DoorTest, ClosingWithAChickenMissingDoesNotWin) {
     host.step(13);
     EXPECT_EQ(door->getDoorState(), Door::kStateClosed);
     EXPECT_EQ(level->winCalls, 0);
-    EXPECT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+    EXPECT_EQ(level->getGameState() & (kTQGKGameStateWon | kTQGKGameStateGameOver), 0u);
 }
 
 TEST_F(DoorTest, ADecrementAtZeroLeavesTheCountAtZero) {

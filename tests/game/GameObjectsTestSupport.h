@@ -19,6 +19,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/TQPRJGameNode.h"
 #include "game/objects/TLMObjects.h"
+#include "game/progression/TLMWorldsManager.h"
 
 namespace gametest {
 
@@ -85,6 +86,7 @@ class GameObjectsTest : public b2test::B2GameTest {
     void TearDown() override {
         level = nullptr;
         B2GameTest::TearDown();
+        TLMWorldsManager::purgeManager();
         engine::SpriteFrameCache::destroyInstance();
         engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
         sheet = nullptr;

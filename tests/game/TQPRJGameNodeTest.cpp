@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameObjectsTestSupport.h"
 #include "TQGameKit/application/StringToSceneConverter.h"
@@ -15,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/application/TLMScenes.h"
+#include "game/hud/TQPRJHUD.h"
 #include "game/objects/Door.h"
 
 namespace {
@@ -114,6 +116,81 @@ TEST_F(TQPRJGameNodeTest, TheDoorRegistersAndUnregistersItself) {
     EXPECT_EQ(level->getDoor(), nullptr);
 }
 
+TEST_F(TQPRJGameNodeTest, StarsComeFromThePuzzlePiecesCollected) {
+    struct Case {
+        int pieces;
+        int collected;
+        uint16_t stars;
+    };
+    for (const Case& c : std::vector<Case>{{5, 0, 1}, {5, 3, 2}, {5, 5, 3}, {0, 0, 1}, {1, 1, 3}}) {
+        SCOPED_TRACE(std::to_string(c.collected) + " of " + std::to_string(c.pieces));
+        TearDown();
+        SetUp();
+        for (int i = 0; i < c.pieces; ++i) {
+            auto* piece = b2test::ProbeNode::createWithBody(
+                readerBox(b2Vec2(static_cast<float>(i), 3.0f)), level);
+            piece->setObjectType(512);
+            level->addTQB2Node(piece);
+        }
+        level->prjLoadedWorldLogic();
+        for (int i = 0; i < c.collected; ++i) {
+            level->increasePuzzleCount();
+        }
+        EXPECT_EQ(level->getPuzzleTotalCount(), c.pieces);
+        EXPECT_EQ(level->getPuzzleCount(), c.collected);
+        EXPECT_EQ(level->getFinalStarsCount(), c.stars);
+    }
+}
+
+TEST_F(TQPRJGameNodeTest, AmbienceByLevelIndex) {
+    struct Case {
+        int index;
+        const char* track;
+    };
+    for (const Case& c : std::vector<Case>{{1, "tlm_bgm_ambience_01"},
+                                           {3, "tlm_bgm_ambience_00"},
+                                           {4, "tlm_bgm_ambience_01"},
+                                           {7, "tlm_bgm_ambience_01"},
+                                           {17, "tlm_bgm_ambience_02"}}) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(TQPRJGameNode::ambienceMusicForIndex(c.index), c.track);
+    }
+}
+
+TEST_F(TQPRJGameNodeTest, TheLevelIsHeldStillUntilItStarts) {
+    auto* box = b2test::ProbeNode::createWithBody(
+        b2test::makeBox(*world, b2_dynamicBody, b2Vec2(2.0f, 5.0f), 0.5f, 0.5f), level);
+    level->addTQB2Node(box);
+    level->prjLoadedWorldLogic();
+    runScene();
+    host.step(30);
+    // Entered and played for a frame, then held: the world is not stepped.
+    EXPECT_EQ(level->getGameState(), kTQGKGameStateLoading);
+    EXPECT_FLOAT_EQ(box->getB2Body()->GetPosition().y, 5.0f);
+    EXPECT_FALSE(level->isLevelStarted());
+    // The player help starts it (paused until its screen goes).
+    level->launchPlayerHelp();
+    EXPECT_TRUE(level->isLevelStarted());
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);
+    EXPECT_EQ(popups()->getAchievementRequests(), std::vector<std::string>{"tolmo.ach.0011"});
+    level->togglePause();
+    host.step(30);
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+    EXPECT_LT(box->getB2Body()->GetPosition().y, 5.0f);
+    // Won or lost: left alone.
+    level->gameOver();
+    host.step(1);
+    EXPECT_EQ(level->getGameState(), kTQGKGameStateGameOver);
+}
+
+TEST_F(TQPRJGameNodeTest, AttemptsAreCountedAndTheTimeRuns) {
+    level->loadWorldWithFileName("tlm_l1_03.svg");
+    EXPECT_EQ(TQSettingsManager::sharedManager()->getInt("tlm_l1_03.svg_c"), 1);
+    runScene();
+    host.step(60 * 45 + 1);
+    EXPECT_EQ(level->getFifteenSecondsCount(), 3);
+}
+
 class TQPRJGameNodeSceneTest : public b2test::B2GameTest {
   protected:
     void SetUp() override {
@@ -142,7 +219,8 @@ TEST_F(TQPRJGameNodeSceneTest, ALevelNameOpensTheLevelSceneWithTheLevelLoaded) {
     EXPECT_EQ(game->getDoor(), game->getRegistry()[0].get());
     host.step(2);
     EXPECT_EQ(host.director().getRunningScene(), game->getParent());
-    EXPECT_EQ(game->getGameState(), kTQGKGameStatePlaying);
+    // The level waits for the first grab of the hero.
+    EXPECT_EQ(game->getGameState(), kTQGKGameStateLoading);
 }
 
 TEST_F(TQPRJGameNodeSceneTest, WideScreensShiftTheLayerToTheRight) {
@@ -165,9 +243,15 @@ TEST_F(TQPRJGameNodeSceneTest, WideScreensShiftTheLayerToTheRight) {
         engine::RefPtr<engine::Scene> scene =
             StringToSceneConverter().getSceneForString("TQPRJGameNode");
         ASSERT_NE(scene, nullptr);
-        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        // The level layer and its HUD (z 10), which the layer knows.
+        ASSERT_EQ(scene->getChildrenCount(), 2u);
         auto* layer = dynamic_cast<TQPRJGameNode*>(scene->getChildren()[0].get());
         ASSERT_NE(layer, nullptr);
+        auto* hud = dynamic_cast<TQPRJHUD*>(scene->getChildren()[1].get());
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->getLocalZOrder(), TQPRJGameNode::kHUDZOrder);
+        EXPECT_EQ(layer->getHUD(), hud);
+        EXPECT_EQ(hud->getGameNode(), layer);
         EXPECT_NEAR(layer->getPosition().x, c.x, 1e-3);
         EXPECT_FLOAT_EQ(layer->getPosition().y, 0.0f);
         scene = nullptr;

@@ -1,0 +1,25 @@
+# Copies the stand-in level under every name of the four world lists (tlm_l<w>_<nn>.svg for the
+# 16 normal levels, tlm_l<w>_b<q>.svg for the 4 bonus levels) into res_common of the resource
+# root, until the real levels replace them. A real level of that name in assets/levels wins.
+# Run with -DLEVELS_DIR=<assets/levels> -DOUT_DIR=<resource root>/res_common.
+set(stand_in "${LEVELS_DIR}/tlm_placeholder_flat.svg")
+foreach(world RANGE 1 4)
+    set(names "")
+    foreach(level RANGE 1 16)
+        if(level LESS 10)
+            list(APPEND names "tlm_l${world}_0${level}.svg")
+        else()
+            list(APPEND names "tlm_l${world}_${level}.svg")
+        endif()
+    endforeach()
+    foreach(bonus RANGE 1 4)
+        list(APPEND names "tlm_l${world}_b${bonus}.svg")
+    endforeach()
+    foreach(name IN LISTS names)
+        if(EXISTS "${LEVELS_DIR}/${name}")
+            configure_file("${LEVELS_DIR}/${name}" "${OUT_DIR}/${name}" COPYONLY)
+        else()
+            configure_file("${stand_in}" "${OUT_DIR}/${name}" COPYONLY)
+        endif()
+    endforeach()
+endforeach()
