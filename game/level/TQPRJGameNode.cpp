@@ -547,7 +547,7 @@ void TQPRJGameNode::launchPlayerHelp() {
         gamePause();
     }
     playerHelpUsed = true;
-    levelStarted = true;
+    startLevel();
     TQGKGameManager::sharedManager()->unlockAchievement("tolmo.ach.0011");
     const std::string roman = TLMWorldsManager::romanNumeralForWorld(
         TLMWorldsManager::sharedManager()->getCurrentWorldNumber());

@@ -87,6 +87,9 @@ class TQPRJGameNode : public TQB2GameNode {
     int16_t getStyle() const { return style; }
     int16_t getTutorialNumber() const { return tutorialNumber; }
     bool isLevelStarted() const { return levelStarted; }
+    // The attempt starts: the level stops waiting (the first grab of the hero and the player help
+    // do this).
+    void startLevel() { levelStarted = true; }
     bool isPlayerHelpUsed() const { return playerHelpUsed; }
     // The level number as shown: "%d" of its index, or the letter of a bonus level.
     std::string getDisplayLevelNumber() const;

@@ -79,9 +79,10 @@ class FlockTest : public gametest::GameObjectsTest {
         return hero;
     }
 
-    // Finishes the load and starts the level (playing).
+    // Finishes the load and starts the level (playing), as the hero's first grab does.
     void startLevel() {
         level->prjLoadedWorldLogic();
+        level->startLevel();
         runScene();
         ASSERT_EQ(level->getGameState(), kTQGKGameStatePlaying);
         audio->clearCalls();
