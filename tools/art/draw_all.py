@@ -18,8 +18,9 @@ import svgkit  # noqa: E402
 import draw_characters  # noqa: E402
 import draw_objects  # noqa: E402
 import draw_levels  # noqa: E402
+import draw_ui  # noqa: E402
 
-MODULES = [draw_characters, draw_objects, draw_levels]
+MODULES = [draw_characters, draw_objects, draw_levels, draw_ui]
 
 
 def main():

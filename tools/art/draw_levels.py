@@ -228,9 +228,10 @@ def write(w):
         w.save("tlm_cloud_%02d.svg" % k, clouds(k))
         w.save("tlm_tile_fill_e%04d.svg" % k, fill_tile(k))
         w.save("tlm_tile_border_e%04d.svg" % k, border_strip(k))
-    lights = {0: (STYLES[0]["light"], 128, 8), 1: ("#ffb86a", 128, 0), 2: ("#b8e6ff", 128, 6),
-              3: ("#ffe08a", 128, 0), 4: (STYLES[1]["light"], 96, 0), 5: (STYLES[2]["light"], 96, 0),
-              6: (STYLES[3]["light"], 96, 6)}
+    # Lights are nearly white: the title scene and the levels tint them.
+    lights = {0: ("#fff6d8", 128, 8), 1: ("#fff0d8", 128, 0), 2: ("#f4f8ff", 128, 6),
+              3: ("#fff4e8", 128, 0), 4: ("#ffe8c8", 96, 0), 5: ("#eaffd8", 96, 0),
+              6: ("#e8f4ff", 96, 6)}
     sheet_of_light = {0: 0, 1: 0, 2: 0, 3: 0, 4: 1, 5: 2, 6: 3}
     for k, (c, size, rays) in lights.items():
         w.save("tlm_deco_%02d/tlm_deco_light_e%04d.svg" % (sheet_of_light[k], k),

@@ -11,6 +11,7 @@ each document, and nothing depends on time or the machine.
 
 import math
 import os
+import re
 
 OUTLINE = "#3b2a20"
 
@@ -122,6 +123,21 @@ class Doc:
         self.body.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" '
                          'stroke-linecap="round" stroke-linejoin="round"%s/>'
                          % (d, colour, n(sw), op))
+        return self
+
+    def embed(self, other, transform=""):
+        """Draws another document inside this one (its ids renamed so they stay unique)."""
+        prefix = self.new_id("e") + "_"
+
+        def rename(text):
+            text = re.sub(r'id="([a-z0-9_]+)"', lambda m: 'id="%s%s"' % (prefix, m.group(1)), text)
+            return re.sub(r"url\(#([a-z0-9_]+)\)", lambda m: "url(#%s%s)" % (prefix, m.group(1)),
+                          text)
+
+        self.defs.extend(rename(x) for x in other.defs)
+        self.body.append('<g transform="%s">' % transform if transform else "<g>")
+        self.body.extend(rename(x) for x in other.body)
+        self.body.append("</g>")
         return self
 
     def group(self, transform):
