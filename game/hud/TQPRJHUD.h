@@ -85,7 +85,7 @@ class TQPRJHUD : public TQGKHUD {
     int getBonusUnlockedQuarter() const { return bonusUnlockedQuarter; }
 
     // A chicken announces the end of the level: the in-game buttons go.
-    void hideInGameHudElements();
+    void hideInGameHudElements() override;
     bool areInGameHudElementsHidden() const { return inGameHudElementsHidden; }
 
   protected:

@@ -1,5 +1,7 @@
 #include "game/level/TQPRJGameNode.h"
 
+#include <box2d/b2_body.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,9 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/hud/TQPRJHUD.h"
+#include "game/objects/Chicken.h"
 #include "game/objects/TLMObjectTypes.h"
+#include "game/objects/Tolmo.h"
 #include "game/progression/TLMLevelRecords.h"
 #include "game/progression/TLMWorldsManager.h"
 
@@ -548,6 +552,9 @@ void TQPRJGameNode::launchPlayerHelp() {
     }
     playerHelpUsed = true;
     startLevel();
+    performSelectorForBNOfObjectType(kTLMObjectTypeTolmo, selectorFor(&Tolmo::playerHasUsedHelp));
+    performSelectorForBNOfObjectType(kTLMObjectTypeChicken,
+                                     selectorFor(&Chicken::playerHasUsedHelp));
     TQGKGameManager::sharedManager()->unlockAchievement("tolmo.ach.0011");
     const std::string roman = TLMWorldsManager::romanNumeralForWorld(
         TLMWorldsManager::sharedManager()->getCurrentWorldNumber());
@@ -558,7 +565,7 @@ void TQPRJGameNode::launchPlayerHelp() {
 
 // --- Touches -------------------------------------------------------------------------------------
 
-bool TQPRJGameNode::prjMouseDown(const b2Vec2& /*point*/) {
+bool TQPRJGameNode::prjMouseDown(const b2Vec2& point) {
     TQPRJHUD* hud = getPRJHUD();
     if (hud != nullptr && hud->isPlayerHelpScreenShown()) {
         return false;
@@ -566,20 +573,73 @@ bool TQPRJGameNode::prjMouseDown(const b2Vec2& /*point*/) {
     if (hud != nullptr) {
         hud->removeNodeBigLevelNumberForStart();
     }
-    return selectedBody != nullptr;
-}
-
-bool TQPRJGameNode::prjMouseUp(const b2Vec2& /*point*/) {
     if (selectedBody != nullptr) {
-        selectedBody = nullptr;
-        selectedTolmo = nullptr;
+        return true;
+    }
+    const uint32_t state = getGameState();
+    if ((state & kTQGKGameStatesStopped) != 0 || playerHelpUsed) {
+        return false;
+    }
+    auto* hero =
+        dynamic_cast<Tolmo*>(getClosestBNOfObjectType(kTLMObjectTypeTolmo, b2Vec2(0.0f, 0.0f)));
+    if (hero == nullptr || hero->getB2Body() == nullptr) {
+        return false;
+    }
+    const b2Vec2 heroPosition = hero->getB2Body()->GetPosition();
+    if (state != kTQGKGameStateLoading) {
+        // Near a chicken that stands apart from the hero, a touch is a tap on that chicken
+        // (answered on release) unless the hero is close enough and the touch is not on the
+        // chicken itself.
+        auto* chicken = dynamic_cast<Chicken*>(
+            getClosestBNOfObjectType(kTLMObjectTypeChicken, point, kChickenTapRadius));
+        if (chicken != nullptr && chicken->getB2Body() != nullptr && !chicken->isInDoor()) {
+            const b2Vec2 chickenPosition = chicken->getB2Body()->GetPosition();
+            if (b2Distance(chickenPosition, heroPosition) > kChickenNearRadius) {
+                if (b2Distance(heroPosition, chickenPosition) > kHeroGrabRadius ||
+                    b2Distance(point, chickenPosition) <= kChickenNearRadius) {
+                    return true;
+                }
+            }
+        }
+    }
+    if (b2Distance(point, heroPosition) <= kHeroGrabRadius) {
+        startLevel();
+        selectedTolmo = hero;
+        selectedBody = hero->getB2Body();
+        hero->startTouch();
+        hero->setTouchDestination(point);
         return true;
     }
     return false;
 }
 
-bool TQPRJGameNode::prjMouseMove(const b2Vec2& /*point*/) {
-    return selectedBody != nullptr;
+bool TQPRJGameNode::prjMouseUp(const b2Vec2& point) {
+    if (selectedBody != nullptr) {
+        if (selectedTolmo->getB2Body() == selectedBody) {
+            selectedTolmo->stopTouch();
+        }
+        selectedBody = nullptr;
+        selectedTolmo = nullptr;
+        return true;
+    }
+    if (getGameState() == kTQGKGameStatePlaying) {
+        auto* chicken = dynamic_cast<Chicken*>(
+            getClosestBNOfObjectType(kTLMObjectTypeChicken, point, kChickenTapRadius));
+        if (chicken != nullptr && !chicken->isInDoor()) {
+            chicken->touched();
+        }
+    }
+    return false;
+}
+
+bool TQPRJGameNode::prjMouseMove(const b2Vec2& point) {
+    if (selectedBody == nullptr) {
+        return false;
+    }
+    if (selectedTolmo->getB2Body() == selectedBody) {
+        selectedTolmo->setTouchDestination(point);
+    }
+    return true;
 }
 
 void TQPRJGameNode::keyBackClicked() {

@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "game/objects/Tolmo.h"
 
 class Door;
 class TQPRJHUD;
@@ -96,7 +97,7 @@ class TQPRJGameNode : public TQB2GameNode {
     // The ambience track of a level index: "tlm_bgm_ambience_0<index mod 3>".
     static std::string ambienceMusicForIndex(int index);
     // The hero while it is dragged; null otherwise.
-    TQB2Node* getSelectedTolmo() const { return selectedTolmo; }
+    Tolmo* getSelectedTolmo() const { return selectedTolmo.get(); }
 
     engine::SpriteBatchNode* getBackBatchNodeObjs() const { return backBatchNodeObjs.get(); }
     engine::SpriteBatchNode* getBatchNodeTolmo() const { return batchNodeTolmo.get(); }
@@ -172,7 +173,8 @@ class TQPRJGameNode : public TQB2GameNode {
     engine::RefPtr<engine::Sprite> clouds;
     engine::RefPtr<engine::ParticleSystem> backFireflies;
     engine::RefPtr<engine::ParticleSystem> frontFireflies;
-    TQB2Node* selectedTolmo = nullptr;
+    // Kept alive while dragged: the hero may be removed (fallen out) before the finger lifts.
+    engine::RefPtr<Tolmo> selectedTolmo;
     b2Body* selectedBody = nullptr;
     Door* door = nullptr;
     uint16_t fifteenSecondsCount = 0;
