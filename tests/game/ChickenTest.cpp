@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "FlockTestSupport.h"
 #include "engine/scene/ParticleSystem.h"
+#include "game/objects/Box.h"
 #include "game/objects/Door.h"
 #include "game/objects/Rusher.h"
 #include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/Wood.h"
 
 namespace {
 
@@ -482,6 +485,95 @@ TEST_F(ChickenTest, WalkingSamplesNeverRepeat) {
         }
     }
     EXPECT_GT(kinds.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+class ChickenDeathTest : public flocktest::FlockTest {};
+
+TEST_F(ChickenDeathTest, WalkingIntoWoodKillsItAndTellsTheWoodWhereItWas) {
+    loadLevel("pen_with_high_door.svg");
+    Wood* wood = createObject<Wood>(readerBox(b2Vec2(5.0f, 1.0f), 0.1f, 0.5f), "obj=Wood");
+    ASSERT_NE(wood, nullptr);
+    attachObjects();
+    // Held: the scene lets it go once it is lost.
+    const engine::RefPtr<Chicken> chicken = addChicken(3.0f, kFloorTop);
+    ASSERT_NE(chicken, nullptr);
+    startLevel();
+    float lastX = 0.0f;
+    int frames = 0;
+    while (!chicken->isDying() && frames < 300) {
+        lastX = chicken->getB2Body()->GetPosition().x;
+        host.step();
+        ++frames;
+    }
+    ASSERT_TRUE(chicken->isDying());
+    EXPECT_TRUE(wood->isBroken());
+    EXPECT_NEAR(wood->getBreakerX(), lastX, 0.05f);
+    EXPECT_NEAR(wood->getBreakerX(), 5.0f - 0.1f - kChickenHalfWidth, 0.05f);
+    // In front of everything, falling through everything, with its cry.
+    EXPECT_EQ(chicken->getParent(), level);
+    EXPECT_EQ(chicken->getLocalZOrder(), 104);
+    const b2Filter& filter = chicken->getB2Body()->GetFixtureList()->GetFilterData();
+    EXPECT_EQ(filter.categoryBits, kTLMFilterFallThrough.categoryBits);
+    EXPECT_EQ(filter.maskBits, kTLMFilterFallThrough.maskBits);
+    int cries = 0;
+    for (const char* cry : {"tlm_fx_chicken_v_00", "tlm_fx_chicken_v_01", "tlm_fx_chicken_v_02"}) {
+        cries += countEffects(cry);
+    }
+    EXPECT_EQ(cries, 1);
+    host.step();
+    EXPECT_EQ(chicken->getPreviousAnimationState(), Chicken::kStateDying);
+    EXPECT_EQ(chicken->getBodySprite()->getFileSuffixFrameNumber(), 2);
+    EXPECT_FLOAT_EQ(chicken->getB2GravityScale(), 2.0f);
+
+    // It falls out of the level: the last chicken lost ends the level.
+    for (int i = 0; i < 1200 && level->getLostChickensCount() == 0; ++i) {
+        host.step();
+    }
+    EXPECT_EQ(level->getLostChickensCount(), 1);
+    EXPECT_EQ(level->getGameState(), kTQGKGameStateGameOver);
+}
+
+TEST_F(ChickenDeathTest, ABoxFallingFasterThanSevenMetresPerSecondCrushesIt) {
+    loadLevel("pen_with_high_door.svg");
+    struct Case {
+        const char* name;
+        float x;
+        bool facingLeft;
+        float dropHeight;  // of the box's bottom above the chicken's top, metres
+        bool crushed;
+    };
+    // Both stand blocked against a wall, so that the box lands on them.
+    const Case kCases[] = {
+        {"dropped from 3 m (about 15 m/s)", 0.5f + kChickenHalfWidth, true, 3.0f, true},
+        {"dropped from 0.2 m (about 4 m/s)", 11.5f - kChickenHalfWidth, false, 0.2f, false},
+    };
+    std::vector<engine::RefPtr<Chicken>> chickens;
+    for (const Case& c : kCases) {
+        chickens.emplace_back(addChicken(c.x, kFloorTop, c.facingLeft));
+        ASSERT_NE(chickens.back(), nullptr);
+    }
+    startLevel();
+    host.step(10);
+    std::vector<engine::RefPtr<Box>> boxes;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        ASSERT_TRUE(chickens[i]->isBlocked());
+        const float top = kFloorTop + 2.0f * kChickenHalfHeight;
+        boxes.emplace_back(createObject<Box>(
+            readerBox(b2Vec2(kCases[i].x, top + kCases[i].dropHeight + 0.2f), 0.2f, 0.2f),
+            "obj=Box"));
+        ASSERT_NE(boxes.back(), nullptr);
+    }
+    attachObjects();
+    host.step(60);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].name);
+        EXPECT_EQ(chickens[i]->isDying(), kCases[i].crushed);
+        EXPECT_EQ(inRegistry(boxes[i].get()), !kCases[i].crushed);
+    }
 }
 
 }  // namespace
