@@ -40,6 +40,7 @@ class FlockDeterminismTest : public flocktest::FlockTest {
         addChicken(8.0f, flocktest::kFloorTop, true);
         srand48(seed);
         level->prjLoadedWorldLogic();
+        level->startLevel();
         // Each run replaces the scene before it: the new one starts at the next frame.
         runScene();
         host.step();
