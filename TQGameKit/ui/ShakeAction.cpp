@@ -15,12 +15,11 @@ ShakeAction* ShakeAction::create(float duration, float strength) {
 }
 
 ShakeAction* ShakeAction::create(float duration, float strengthX, float strengthY) {
-    auto* action = new ShakeAction();
-    action->initWithDuration(duration);
-    action->strengthX = strengthX;
-    action->strengthY = strengthY;
-    action->autorelease();
-    return action;
+    return engine::createAutoreleased(new ShakeAction(), [&](ShakeAction* action) {
+        action->strengthX = strengthX;
+        action->strengthY = strengthY;
+        return action->initWithDuration(duration);
+    });
 }
 
 void ShakeAction::startWithTarget(engine::Node* node) {

@@ -16,13 +16,8 @@ constexpr int kCornerDepth = 2;
 }  // namespace
 
 TQScale9Sprite* TQScale9Sprite::create() {
-    auto* sprite = new TQScale9Sprite();
-    if (!sprite->init()) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::createAutoreleased(new TQScale9Sprite(),
+                                      [](TQScale9Sprite* sprite) { return sprite->init(); });
 }
 
 bool TQScale9Sprite::init() {

@@ -17,13 +17,8 @@ constexpr float kCrashMaxGain = 1.0f;
 }  // namespace
 
 Box* Box::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* box = new Box();
-    if (!box->initWithBody(body, gameNode)) {
-        box->release();
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return engine::createAutoreleased(
+        new Box(), [&](Box* object) { return object->initWithBody(body, gameNode); });
 }
 
 bool Box::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
@@ -81,8 +76,8 @@ void Box::update(float dt) {
         velocity.x *= 0.5f;
         body->SetLinearVelocity(velocity);
     }
-    const float speedX = std::fabs(velocity.x);
-    const float speedY = std::fabs(velocity.y);
+    const float speedX = std::fabs(previousVelocity.x);
+    const float speedY = std::fabs(previousVelocity.y);
     if (contactsCount > previousContactCount &&
         frameCounter > static_cast<int64_t>(lastLandSoundFrame) + kLandSoundInterval &&
         (speedX > kLandSoundMinSpeed || speedY > kLandSoundMinSpeed)) {
@@ -93,4 +88,5 @@ void Box::update(float dt) {
         playObjectEffect(*this, kLandSound, pitch, (0.45f * s + k) * 1.5f, 0.0f, k + 0.3f);
     }
     previousContactCount = contactsCount;
+    previousVelocity = body->GetLinearVelocity();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <box2d/b2_math.h>
+
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2Node.h"
@@ -51,5 +53,8 @@ class Box : public TQB2Node {
   private:
     uint16_t previousContactCount = 999;
     uint32_t lastLandSoundFrame = 0;
+    // The velocity at the end of the previous frame: a landing is judged by the speed the box
+    // hit with, since the solver has stopped it by the time the new contact is seen.
+    b2Vec2 previousVelocity{0.0f, 0.0f};
     bool crashed = false;
 };

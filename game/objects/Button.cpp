@@ -27,13 +27,8 @@ constexpr float kGateGain = 1.0f;
 }  // namespace
 
 Button* Button::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* button = new Button();
-    if (!button->initWithBody(body, gameNode)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::createAutoreleased(
+        new Button(), [&](Button* object) { return object->initWithBody(body, gameNode); });
 }
 
 bool Button::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {

@@ -59,13 +59,8 @@ b2Vec2 firstFixtureSize(const b2Body* body) {
 }  // namespace
 
 Flute* Flute::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* flute = new Flute();
-    if (!flute->initWithBody(body, gameNode)) {
-        flute->release();
-        return nullptr;
-    }
-    flute->autorelease();
-    return flute;
+    return engine::createAutoreleased(
+        new Flute(), [&](Flute* object) { return object->initWithBody(body, gameNode); });
 }
 
 Flute::~Flute() {

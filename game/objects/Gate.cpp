@@ -7,13 +7,8 @@
 #include "game/objects/TLMObjectTypes.h"
 
 Gate* Gate::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* gate = new Gate();
-    if (!gate->initWithBody(body, gameNode)) {
-        gate->release();
-        return nullptr;
-    }
-    gate->autorelease();
-    return gate;
+    return engine::createAutoreleased(
+        new Gate(), [&](Gate* object) { return object->initWithBody(body, gameNode); });
 }
 
 bool Gate::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {

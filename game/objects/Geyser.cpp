@@ -55,13 +55,8 @@ constexpr float kSoundUnitDistance = 20.0f;
 }  // namespace
 
 Geyser* Geyser::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* geyser = new Geyser();
-    if (!geyser->initWithBody(body, gameNode)) {
-        geyser->release();
-        return nullptr;
-    }
-    geyser->autorelease();
-    return geyser;
+    return engine::createAutoreleased(
+        new Geyser(), [&](Geyser* object) { return object->initWithBody(body, gameNode); });
 }
 
 Geyser::~Geyser() {

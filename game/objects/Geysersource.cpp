@@ -48,13 +48,9 @@ constexpr float kBoostSpeed = 0.725f;
 }  // namespace
 
 Geysersource* Geysersource::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* source = new Geysersource();
-    if (!source->initWithBody(body, gameNode)) {
-        source->release();
-        return nullptr;
-    }
-    source->autorelease();
-    return source;
+    return engine::createAutoreleased(new Geysersource(), [&](Geysersource* object) {
+        return object->initWithBody(body, gameNode);
+    });
 }
 
 Geysersource::~Geysersource() {

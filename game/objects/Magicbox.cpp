@@ -39,13 +39,8 @@ constexpr float kLandSoundMinSpeed = 1.0f;
 }  // namespace
 
 Magicbox* Magicbox::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* box = new Magicbox();
-    if (!box->initWithBody(body, gameNode)) {
-        box->release();
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return engine::createAutoreleased(
+        new Magicbox(), [&](Magicbox* object) { return object->initWithBody(body, gameNode); });
 }
 
 bool Magicbox::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
@@ -167,8 +162,8 @@ void Magicbox::update(float dt) {
         }
     }
 
-    const float speedX = std::fabs(body->GetLinearVelocity().x);
-    const float speedY = std::fabs(body->GetLinearVelocity().y);
+    const float speedX = std::fabs(previousVelocity.x);
+    const float speedY = std::fabs(previousVelocity.y);
     if (contactsCount > previousContactCount &&
         frameCounter > static_cast<int64_t>(lastLandSoundFrame) + kLandSoundInterval &&
         (speedX > kLandSoundMinSpeed || speedY > kLandSoundMinSpeed)) {
@@ -179,4 +174,5 @@ void Magicbox::update(float dt) {
         playObjectEffect(*this, kLandSound, pitch, 0.075f * s + k, 0.0f, k + 0.3f);
     }
     previousContactCount = contactsCount;
+    previousVelocity = body->GetLinearVelocity();
 }

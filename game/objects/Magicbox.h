@@ -1,5 +1,7 @@
 #pragma once
 
+#include <box2d/b2_math.h>
+
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2Node.h"
@@ -62,4 +64,7 @@ class Magicbox : public TQB2Node {
     uint32_t magicStartFrame = 0;
     uint16_t previousContactCount = 0;
     uint32_t lastLandSoundFrame = 0;
+    // The velocity at the end of the previous frame: a landing is judged by the speed the box
+    // hit with, since the solver has stopped it by the time the new contact is seen.
+    b2Vec2 previousVelocity{0.0f, 0.0f};
 };

@@ -21,13 +21,8 @@ constexpr float kChimeGain = 0.75f;
 }  // namespace
 
 Puzzle* Puzzle::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* puzzle = new Puzzle();
-    if (!puzzle->initWithBody(body, gameNode)) {
-        puzzle->release();
-        return nullptr;
-    }
-    puzzle->autorelease();
-    return puzzle;
+    return engine::createAutoreleased(
+        new Puzzle(), [&](Puzzle* object) { return object->initWithBody(body, gameNode); });
 }
 
 Puzzle::~Puzzle() {

@@ -18,13 +18,8 @@ constexpr float kTorque = 1.0f;
 }  // namespace
 
 Wood* Wood::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* wood = new Wood();
-    if (!wood->initWithBody(body, gameNode)) {
-        wood->release();
-        return nullptr;
-    }
-    wood->autorelease();
-    return wood;
+    return engine::createAutoreleased(
+        new Wood(), [&](Wood* object) { return object->initWithBody(body, gameNode); });
 }
 
 bool Wood::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
