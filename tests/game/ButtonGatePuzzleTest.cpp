@@ -213,7 +213,8 @@ TEST_F(PuzzleTest, APieceSpinsAndFloatsAsASensor) {
 }
 
 TEST_F(PuzzleTest, EachPieceIsCountedOnceWithARisingChimeAndLeavesAfterItsFade) {
-    std::vector<Puzzle*> pieces;
+    // Held here so that the removed pieces can still be looked at.
+    std::vector<engine::RefPtr<Puzzle>> pieces;
     for (int i = 0; i < 3; ++i) {
         pieces.push_back(
             make<Puzzle>("obj=puzzle", b2Vec2(3.0f * static_cast<float>(i), 2), 0.8f, 0.8f));
@@ -238,10 +239,13 @@ TEST_F(PuzzleTest, EachPieceIsCountedOnceWithARisingChimeAndLeavesAfterItsFade) 
     }
     // Two seconds after its touch the first piece has swollen to twice its size, faded out
     // and left the level.
-    host.step(30);
+    host.step(29);
+    EXPECT_GT(pieces[0]->getScale(), 1.99f);
+    EXPECT_LT(pieces[0]->getOpacity(), 3);
+    host.step(3);
     EXPECT_FLOAT_EQ(pieces[0]->getScale(), 2.0f);
     EXPECT_EQ(pieces[0]->getOpacity(), 0);
-    host.step(2);
+    EXPECT_EQ(pieces[0]->getParent(), nullptr);
     const std::vector<engine::RefPtr<TQB2Node>>& registry = level->getRegistry();
     EXPECT_EQ(std::count_if(registry.begin(), registry.end(),
                             [](const engine::RefPtr<TQB2Node>& node) {
