@@ -90,9 +90,11 @@ class LevelObjectsTest : public GameObjectsTest {
         return node;
     }
 
-    // Starts playing (the objects' steps run from the next frame).
+    // Finishes the load and starts playing, as the hero's first grab does (the objects' steps
+    // run from the next frame).
     void play() {
         level->prjLoadedWorldLogic();
+        level->startLevel();
         runScene();
         ASSERT_EQ(level->getGameState(), kTQGKGameStatePlaying);
         audio->clearCalls();
