@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 
@@ -146,7 +147,7 @@ BMFontConfiguration* BMFontConfiguration::getCached(const std::string& filename)
     BMFontConfiguration* config = createWithFile(filename, error);
     if (!config) {
         if (reportedFailures().insert(key).second) {
-            std::fprintf(stderr, "engine: bitmap font '%s': %s\n", filename.c_str(), error.c_str());
+            log(LogLevel::Warning, "engine: bitmap font '%s': %s", filename.c_str(), error.c_str());
         }
         return nullptr;
     }

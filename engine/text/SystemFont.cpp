@@ -16,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ class FontLibrary {
     FontLibrary() {
         if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
-            std::fprintf(stderr, "engine: system font: FreeType cannot start\n");
+            log(LogLevel::Error, "engine: system font: FreeType cannot start");
         }
 #ifndef __ANDROID__
         config = FcInitLoadConfigAndFonts();
@@ -101,10 +102,10 @@ class FontLibrary {
         FontChain& result = chains[name];
         findFonts(name, result);
         if (result.fonts.empty()) {
-            std::fprintf(stderr,
-                         "engine: system font '%s': no installed font found; its texts are "
-                         "drawn as boxes\n",
-                         name.c_str());
+            log(LogLevel::Error,
+                "engine: system font '%s': no installed font found; its texts are "
+                "drawn as boxes",
+                name.c_str());
         }
         return result;
     }
