@@ -9,6 +9,7 @@
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "TQGameKit/ui/TQDialogBoxManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -155,6 +156,7 @@ void TQGKApplication::appQuit() {
     }
 
     TQTextManager::purgeManager();
+    TQDialogBoxManager::purgeManager();
     TQScenesManager::purgeManager();
     TQConnectivityManager::purgeManager();
     TQGKGameManager::purgeManager();

@@ -1,13 +1,13 @@
 #include "TQGameKit/ui/TQPopupQueues.h"
 
-#include "TQGameKit/ui/TQRecordingPopupQueues.h"
+#include "TQGameKit/ui/TQKitPopupQueues.h"
 
 namespace {
 TQPopupQueues* installedHook = nullptr;
 }
 
 TQPopupQueues* TQPopupQueues::getShared() {
-    return installedHook ? installedHook : TQRecordingPopupQueues::getDefault();
+    return installedHook ? installedHook : TQKitPopupQueues::getInstance();
 }
 
 void TQPopupQueues::setShared(TQPopupQueues* hook) {

@@ -3,16 +3,16 @@
 #include <string>
 
 // The pop-up side of the kit as the scene switch and the game manager see it: the two pop-up
-// queues (dialog boxes and achievement notifications) and the requests that fill them. Until the
-// dialog boxes and the achievements manager exist, the shared hook is a recorder
-// (TQRecordingPopupQueues); the project installs the real services here at start-up.
+// queues (dialog boxes and achievement notifications) and the requests that fill them. The shared
+// hook is the kit's pop-up services (TQKitPopupQueues); tests that only want to read what was
+// asked for install a recorder (TQRecordingPopupQueues).
 class TQPopupQueues {
   public:
     virtual ~TQPopupQueues() = default;
 
-    // The installed hook, or the kit's recording default when none is installed.
+    // The installed hook, or the kit's pop-up services when none is installed.
     static TQPopupQueues* getShared();
-    // Installs a hook (not owned; it must outlive its installation). Null restores the default.
+    // Installs a hook (not owned; it must outlive its installation). Null restores the services.
     static void setShared(TQPopupQueues* hook);
 
     // Empties the achievement-notification queue and the dialog-box queue, so that nothing queued

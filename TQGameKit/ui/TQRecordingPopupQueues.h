@@ -5,8 +5,8 @@
 
 #include "TQGameKit/ui/TQPopupQueues.h"
 
-// The default pop-up hook: remembers every request in order instead of showing anything, so that
-// tests (and hosts without the pop-up services) can read what the game asked for.
+// A pop-up hook that remembers every request in order instead of showing anything, so that
+// tests can read what the game asked for (installed with TQPopupQueues::setShared).
 class TQRecordingPopupQueues : public TQPopupQueues {
   public:
     struct DialogBoxRequest {
@@ -15,7 +15,7 @@ class TQRecordingPopupQueues : public TQPopupQueues {
         std::string text;
     };
 
-    // The instance that TQPopupQueues::getShared() answers when no other hook is installed.
+    // A shared recorder for tests to install.
     static TQRecordingPopupQueues* getDefault();
 
     void removeAllObjectsInQueues() override;

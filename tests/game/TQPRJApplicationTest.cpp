@@ -43,6 +43,7 @@ class TQPRJApplicationTest : public ::testing::Test {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath(dataDir.getPath());
         files->setResourceRoot(TLM_BUILT_RESOURCES);
+        TQPopupQueues::setShared(TQRecordingPopupQueues::getDefault());
         TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
     }

@@ -229,13 +229,14 @@ class B2GameTest : public tlmtest::KitSingleInstancesTest {
         TQSettingsManager::sharedManager()->load();
         audio = static_cast<engine::RecordingAudioPlayer*>(
             engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>()));
-        TQPopupQueues::setShared(nullptr);
+        TQPopupQueues::setShared(TQRecordingPopupQueues::getDefault());
         popups()->clear();
         StringToTQB2NodeConverter::unregisterAllNodes();
     }
 
     void TearDown() override {
         StringToTQB2NodeConverter::unregisterAllNodes();
+        TQPopupQueues::setShared(nullptr);
         popups()->clear();
         // Scenes first: the director purge ends them while the services still exist.
         scene = nullptr;

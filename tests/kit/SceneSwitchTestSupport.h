@@ -57,7 +57,7 @@ class SceneSwitchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         levelLoads().clear();
-        TQPopupQueues::setShared(nullptr);
+        TQPopupQueues::setShared(TQRecordingPopupQueues::getDefault());
         popups()->clear();
         StringToSceneConverter::unregisterAllScenes();
         StringToSceneConverter::registerScene("TQGKSplashScreen", [] { return makeScene(); });
@@ -73,6 +73,7 @@ class SceneSwitchTest : public ::testing::Test {
         // Before the host ends the director: the managers keep their newest scene.
         TQGKGameManager::purgeManager();
         TQScenesManager::purgeManager();
+        TQPopupQueues::setShared(nullptr);
         StringToSceneConverter::unregisterAllScenes();
         popups()->clear();
         levelLoads().clear();

@@ -13,9 +13,12 @@
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/physics/TQGKHUD.h"
+#include "TQGameKit/ui/TQDialogBox.h"
+#include "TQGameKit/ui/TQDialogBoxManager.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/text/LabelProtocol.h"
 
 namespace {
 
@@ -637,6 +640,23 @@ TEST_F(TQB2GameNodeTest, AMissingLevelTellsThePlayer) {
     EXPECT_EQ(request.text, "Error: game file do not exists\n\nPlease exit :p");
     EXPECT_EQ(request.title, "");
     EXPECT_FLOAT_EQ(request.delay, 5.0f);
+}
+
+TEST_F(TQB2GameNodeTest, AMissingLevelShowsARealDialogBox) {
+    TQPopupQueues::setShared(nullptr);
+    game->loadWorldWithFileName("no_such_level.svg");
+    runScene();
+    TQDialogBox* box =
+        dynamic_cast<TQDialogBox*>(TQDialogBoxManager::sharedManager()->getFirstObject());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isActivated());
+    EXPECT_EQ(box->getParent(), engine::Director::getInstance()->getRunningScene());
+    EXPECT_FLOAT_EQ(box->getAutoHideDelay(), 5.0f);
+    auto* text = dynamic_cast<engine::LabelProtocol*>(box->getTextLabel());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Error: game file do not exists\n\nPlease exit :p");
+    EXPECT_EQ(box->getTitleLabel(), nullptr);
+    EXPECT_TRUE(popups()->getDialogBoxRequests().empty());
 }
 
 TEST_F(TQB2GameNodeTest, ALevelFileBecomesObjectsInTheWorld) {

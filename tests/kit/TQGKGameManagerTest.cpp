@@ -186,7 +186,7 @@ TEST_F(TQGKGameManagerTest, DialogBoxesAndAchievementsArePassedOn) {
     TQRecordingPopupQueues other;
     TQPopupQueues::setShared(&other);
     games()->unlockAchievement("tolmo.ach.0000");
-    TQPopupQueues::setShared(nullptr);
+    TQPopupQueues::setShared(popups());
     EXPECT_EQ(other.getAchievementRequests().size(), 1u);
     EXPECT_EQ(popups()->getAchievementRequests().size(), 2u);
 }

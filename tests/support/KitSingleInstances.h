@@ -10,6 +10,7 @@
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "TQGameKit/ui/TQDialogBoxManager.h"
 #include "tests/support/SingleInstances.h"
 
 namespace tlmtest {
@@ -18,6 +19,7 @@ inline void resetKitInstances() {
     engine::AutoreleasePool::current().drain();
     engine::Director::purgeInstance();
     TQGKGameManager::purgeManager();
+    TQDialogBoxManager::purgeManager();
     TQScenesManager::purgeManager();
     TQTextManager::purgeManager();
     TQConnectivityManager::purgeManager();
