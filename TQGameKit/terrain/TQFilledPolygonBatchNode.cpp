@@ -1,0 +1,40 @@
+#include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
+
+TQFilledPolygonBatchNode::TQFilledPolygonBatchNode()
+    : mesh(kFillPolygonsCapacity, kBorderQuadsCapacity) {}
+
+TQFilledPolygonBatchNode* TQFilledPolygonBatchNode::create() {
+    auto* batch = new TQFilledPolygonBatchNode();
+    if (!batch->init()) {
+        batch->release();
+        return nullptr;
+    }
+    batch->autorelease();
+    return batch;
+}
+
+bool TQFilledPolygonBatchNode::init() {
+    return Node::init();
+}
+
+void TQFilledPolygonBatchNode::addFillWithData(size_t vertexCount, const TQVertex3F* vertices,
+                                               const TQTexCoord2F* texCoords) {
+    mesh.addFill(vertexCount, vertices, texCoords);
+}
+
+void TQFilledPolygonBatchNode::addBorderWithData(const TQBorderQuad& quad) {
+    mesh.addBorderQuad(quad);
+}
+
+void TQFilledPolygonBatchNode::visit(engine::Renderer& renderer,
+                                     const engine::AffineTransform& parentToWorld) {
+    if (!isVisible()) {
+        return;
+    }
+    draw(renderer, parentToWorld * getNodeToParentTransform());
+}
+
+void TQFilledPolygonBatchNode::draw(engine::Renderer& renderer,
+                                    const engine::AffineTransform& nodeToWorld) {
+    mesh.draw(renderer, nodeToWorld, fillTexture.get(), borderTexture.get());
+}
