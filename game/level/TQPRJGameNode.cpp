@@ -12,6 +12,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
+#include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/Texture2D.h"
@@ -267,7 +268,7 @@ void TQPRJGameNode::prjLoadGraphics() {
 
 engine::Node* TQPRJGameNode::filledPolygonsParent() {
     if (!filledPolygonsBatchNode) {
-        filledPolygonsBatchNode = engine::Node::create();
+        filledPolygonsBatchNode = TQFilledPolygonBatchNode::create();
         filledPolygonsBatchNode->setScale(1.0f);
         addChild(filledPolygonsBatchNode.get(), kGroundZ);
     }

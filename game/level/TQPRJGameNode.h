@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TQGameKit/physics/TQB2GameNode.h"
+#include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -106,7 +107,9 @@ class TQPRJGameNode : public TQB2GameNode {
     engine::SpriteBatchNode* getBatchNodeDeco() const { return batchNodeDeco.get(); }
     engine::Node* getPlainObjectsNode() const { return plainObjectsNode.get(); }
     // The ground's parent (preferred parent 7): made on first use.
-    engine::Node* getFilledPolygonsBatchNode() const { return filledPolygonsBatchNode.get(); }
+    TQFilledPolygonBatchNode* getFilledPolygonsBatchNode() const {
+        return filledPolygonsBatchNode.get();
+    }
     engine::Sprite* getSky() const { return sky.get(); }
     engine::Sprite* getClouds() const { return clouds.get(); }
 
@@ -167,7 +170,7 @@ class TQPRJGameNode : public TQB2GameNode {
     engine::RefPtr<engine::SpriteBatchNode> batchNodeAis;
     engine::RefPtr<engine::SpriteBatchNode> backBatchNodeObjs;
     engine::RefPtr<engine::SpriteBatchNode> batchNodeDeco;
-    engine::RefPtr<engine::Node> filledPolygonsBatchNode;
+    engine::RefPtr<TQFilledPolygonBatchNode> filledPolygonsBatchNode;
     engine::RefPtr<engine::Node> plainObjectsNode;
     engine::RefPtr<engine::Sprite> sky;
     engine::RefPtr<engine::Sprite> clouds;

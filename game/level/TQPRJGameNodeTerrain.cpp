@@ -1,23 +1,23 @@
 // The ground's part of the level load, apart from the rules so that the terrain code can grow
 // here: the filled-polygon batch gets its fill and border textures by the level's style and takes
-// over the polygons of every ground.
-#include "game/level/TQPRJGameNode.h"
-
-#include <cstdio>
-
-#include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureCache.h"
+// over the polygons of every ground; the grounds then leave it, so that it alone draws them.
+#include "TQGameKit/terrain/TQFilledPolygon.h"
+#include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
 #include "engine/scene/Node.h"
+#include "game/level/TQPRJGameNode.h"
+#include "game/objects/Ground.h"
 
 void TQPRJGameNode::loadFilledPolygonsIntoBatch() {
-    char fill[64];
-    char border[64];
-    std::snprintf(fill, sizeof fill, "tlm_tile_fill_e00%02d%s", style, ".pvr.ccz");
-    std::snprintf(border, sizeof border, "tlm_tile_border_e00%02d%s", style, ".pvr.ccz");
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGB565);
-    textures->addImage(fill);
-    engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);
-    textures->addImage(border);
-    // Until the batch draws the polygons itself, the grounds stay its children and draw their own.
+    TQFilledPolygonBatchNode* batch = filledPolygonsBatchNode.get();
+    batch->setFillTexture(Ground::loadFillTexture(style));
+    batch->setBorderTexture(Ground::loadBorderTexture(style));
+    for (const engine::RefPtr<engine::Node>& child : batch->getChildren()) {
+        for (const engine::RefPtr<engine::Node>& part : child->getChildren()) {
+            if (auto* polygon = dynamic_cast<TQFilledPolygon*>(part.get())) {
+                polygon->setPositionForBatch();
+                polygon->sendDataToBatch(batch);
+            }
+        }
+    }
+    batch->removeAllChildrenWithCleanup(true);
 }

@@ -10,6 +10,7 @@
 #include "game/objects/Gate.h"
 #include "game/objects/Geyser.h"
 #include "game/objects/Geysersource.h"
+#include "game/objects/Ground.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
 #include "game/objects/Rusher.h"
@@ -36,4 +37,5 @@ void registerTLMObjects() {
     StringToTQB2NodeConverter::registerNode("Puzzle", &Puzzle::createWithBody);
     StringToTQB2NodeConverter::registerNode("Geyser", &Geyser::createWithBody);
     StringToTQB2NodeConverter::registerNode("Geysersource", &Geysersource::createWithBody);
+    StringToTQB2NodeConverter::registerNode("Ground", &Ground::createWithBody);
 }
