@@ -15,10 +15,12 @@
 #include "TQGameKit/physics/TQB2QueryCallback.h"
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
 #include "engine/director/Director.h"
+#include "game/objects/Chicken.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/TLMCollisionFilter.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
+#include "game/objects/Tolmo.h"
 
 namespace {
 // Marks the core fixture in its user data.
@@ -44,17 +46,23 @@ constexpr float kFromDownLift = 0.5f;
 // that the push cannot clear).
 constexpr int kMaxPushes = 64;
 
-// Width and height (metres) of a body's first fixture in the body's own frame.
+// Width and height (metres) of a body's first fixture in the body's own frame (a polygon's
+// skin, which Box2D adds around it, not counted).
 b2Vec2 firstFixtureSize(const b2Body* body) {
     const b2Fixture* fixture = body != nullptr ? body->GetFixtureList() : nullptr;
     if (fixture == nullptr) {
         return b2Vec2(0.0f, 0.0f);
     }
+    const b2Shape* shape = fixture->GetShape();
     b2AABB box;
     b2Transform identity;
     identity.SetIdentity();
-    fixture->GetShape()->ComputeAABB(&box, identity, 0);
-    return box.upperBound - box.lowerBound;
+    shape->ComputeAABB(&box, identity, 0);
+    b2Vec2 size = box.upperBound - box.lowerBound;
+    if (shape->GetType() == b2Shape::e_polygon) {
+        size -= b2Vec2(2 * shape->m_radius, 2 * shape->m_radius);
+    }
+    return size;
 }
 }  // namespace
 
@@ -255,6 +263,10 @@ void Flute::preSolveContact(b2Contact* contact) {
     if (otherX > x - levelWidth / 2 && otherX < x + levelWidth / 2) {
         contact->SetEnabled(false);
         pendingBody = otherBody;
+        if (auto* hero = dynamic_cast<Tolmo*>(nodeOfBody(otherBody)); hero && hero->isTouched()) {
+            heroWasDragged = true;
+            hero->stopTouch();
+        }
     }
 }
 
@@ -314,7 +326,7 @@ void Flute::receiveBody(b2Body* arriving, uint16_t senderOrientation, bool heroW
             turned.Set(0.5f * v.x, v.y);
             break;
         case kMouthRight:
-            exit.Set(at.x + mouthOffset - kExitSizes * w, at.y);
+            exit.Set(at.x + mouthOffset + kExitSizes * w, at.y);
             if (s == kMouthUp) {
                 turned.Set(-v.y, 1.0f);
             } else if (s == kMouthRight || s == kMouthDown) {
@@ -322,7 +334,7 @@ void Flute::receiveBody(b2Body* arriving, uint16_t senderOrientation, bool heroW
             }
             break;
         case kMouthLeft:
-            exit.Set(at.x - mouthOffset + kExitSizes * w, at.y);
+            exit.Set(at.x - mouthOffset - kExitSizes * w, at.y);
             if (s == kMouthUp) {
                 turned.Set(v.y, 1.0f);
             } else if (s == kMouthDown || s == kMouthLeft) {
@@ -381,13 +393,31 @@ void Flute::receiveBody(b2Body* arriving, uint16_t senderOrientation, bool heroW
     }
 
     arriving->SetLinearVelocity(turned);
+    if (node->getObjectType() == kTLMObjectTypeTolmo) {
+        if (heroWasDraggedIn && orientation == kMouthUp && turned.y > kMaxDraggedHeroUpSpeed) {
+            arriving->SetLinearVelocity(b2Vec2(turned.x, kMaxDraggedHeroUpSpeed));
+        }
+    } else if (auto* chicken = dynamic_cast<Chicken*>(node)) {
+        if (canFlipChicken && ((chicken->isFacingLeft() && orientation == kMouthRight) ||
+                               (!chicken->isFacingLeft() && orientation == kMouthLeft))) {
+            chicken->setFacingLeft(!chicken->isFacingLeft());
+        }
+        if (orientation == kMouthUp && gameNode != nullptr) {
+            // A chicken riding a floating magic box comes out on it.
+            auto* box = dynamic_cast<Magicbox*>(gameNode->getClosestBNOfObjectType(
+                kTLMObjectTypeMagicbox, arriving->GetPosition(), kRiderReach));
+            if (box != nullptr && box->isMagicActivated() && box->getB2Body() != nullptr) {
+                exit.y += kRiderLift;
+                receiveBody(box->getB2Body(), senderOrientation, false);
+            }
+        }
+    }
     moveBodiesWhenReceivingNode(node, exit);
     arriving->SetTransform(exit, arriving->GetAngle());
     const b2Vec2 out = arriving->GetLinearVelocity();
     if (out.y < -kMaxFallSpeed) {
         arriving->SetLinearVelocity(b2Vec2(out.x, -kMaxFallSpeed));
     }
-    (void)heroWasDraggedIn;
 }
 
 void Flute::moveBodiesWhenReceivingNode(TQB2Node* node, const b2Vec2& exit) {
@@ -408,6 +438,19 @@ void Flute::moveBodiesWhenReceivingNode(TQB2Node* node, const b2Vec2& exit) {
         }
         b2Body* blocker = found->GetBody();
         if (blocker == node->getB2Body()) {
+            return;
+        }
+        // The hero and a chicken stay where they are unless the chicken would stand on the hero.
+        TQB2Node* other = nodeOfBody(blocker);
+        Tolmo* hero = dynamic_cast<Tolmo*>(node);
+        Chicken* chicken = dynamic_cast<Chicken*>(other);
+        if (hero == nullptr) {
+            hero = dynamic_cast<Tolmo*>(other);
+            chicken = dynamic_cast<Chicken*>(node);
+        }
+        if (hero != nullptr && chicken != nullptr && hero->getB2Body() != nullptr &&
+            !chicken->tolmoCollisionConditionForPosition(hero->getB2Body()->GetPosition(),
+                                                         hero->getB2Height())) {
             return;
         }
         b2Vec2 step(0.0f, 0.0f);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FlockTestSupport.h"
 #include "GameObjectsTestSupport.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/platform/FileUtils.h"
@@ -122,6 +123,28 @@ class LevelObjectsTest : public GameObjectsTest {
             }
         }
         return found;
+    }
+};
+
+}  // namespace gametest
+
+namespace gametest {
+
+// The level objects with real chickens and a real hero, on the built resource root (the
+// characters' and the objects' sheets, their emitters and sounds).
+class LevelObjectsFlockTest : public flocktest::FlockTest {
+  protected:
+    void SetUp() override {
+        FlockTest::SetUp();
+        ASSERT_TRUE(
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tlm_objs.plist"));
+    }
+
+    template <typename T>
+    T* make(const std::string& gameData, const b2Vec2& centre, float width, float height) {
+        T* object = createObject<T>(readerBox(centre, width / 2, height / 2), gameData);
+        attachObjects();
+        return object;
     }
 };
 
