@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2ContactListener.h"
 #include "TQGameKit/physics/TQGKHUD.h"
-#include "TQGameKit/physics/TQLevelText.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSprite.h"
 #include "engine/actions/Actions.h"
@@ -23,7 +21,9 @@
 #include "game/objects/Door.h"
 #include "game/objects/TLMCollisionFilter.h"
 #include "game/objects/TLMFadeOut.h"
+#include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
+#include "game/objects/TLMSampleNames.h"
 #include "game/objects/Wood.h"
 
 namespace {
@@ -64,22 +64,12 @@ constexpr float kBobStep = 0.00125f;
 constexpr float kSweatOffsetX = 12.0f;
 constexpr float kSweatOffsetY = 18.0f;
 
-// Positional sounds: units of distance (points) and the loudest gains.
-constexpr float kSoundUnitDistance = 20.0f;
-
 constexpr const char* kRunSound = "tlm_fx_chicken_run";
 constexpr const char* kWingsSound = "tlm_fx_chicken_wings";
 constexpr const char* kDoorVoice = "tlm_fx_chicken_v_00";
 
 TQAudioEngine* audio() {
     return TQAudioEngine::sharedEngine();
-}
-
-// "prefix_0N" for a sample index N.
-std::string sampleName(const char* format, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, index);
-    return name;
 }
 
 }  // namespace
@@ -152,8 +142,7 @@ bool Chicken::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
 }
 
 void Chicken::setParameters(const engine::ValueMap& parameters) {
-    const auto found = parameters.find("facingLeft");
-    if (found != parameters.end() && TQLevelText::readBool(found->second.asString())) {
+    if (parameterBool(parameters, "facingLeft", false)) {
         facingLeft = true;
         setFlipped(true);
     }
@@ -194,28 +183,11 @@ void Chicken::update(float dt) {
     TQB2NodeAdvanced::update(dt);
     const uint32_t state = gameNode != nullptr ? gameNode->getGameState() : 0;
 
-    // A chicken that has left the level (saved or lost) waits for the scene to remove it.
-    if (state == kTQGKGameStatePlaying && body != nullptr && active) {
-        const b2Vec2 position = body->GetPosition();
-        const Door* exit = door();
-        if (inDoor) {
-            body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        } else if (!dying && exit != nullptr && exit->getB2Body() != nullptr &&
-                   b2Distance(position, exit->getB2Body()->GetPosition()) <= kDoorEntryDistance) {
-            enteringDoor();
+    if (state == kTQGKGameStatePlaying) {
+        // A chicken that has left the level (saved or lost) waits for the scene to remove it.
+        if (body != nullptr && active) {
+            playingStep();
         }
-        if (hasWings()) {
-            if (exit != nullptr && exit->getB2Body() != nullptr) {
-                flightRule(position, exit->getB2Body()->GetPosition());
-            }
-        } else if (!dying && !inDoor) {
-            walkingRule();
-        } else if (dying) {
-            body->SetLinearVelocity(b2Vec2(0.0f, body->GetLinearVelocity().y));
-        }
-        runAnimation();
-        runSounds();
-        previousContactFlags = static_cast<int16_t>(contactFlags);
     } else if (state == kTQGKGameStateGameOver || state == kTQGKGameStateWon) {
         fadeOut();
     } else if (hasWings() && body != nullptr) {
@@ -225,6 +197,29 @@ void Chicken::update(float dt) {
         runSounds();
     }
     updateEmitterPosition();
+}
+
+void Chicken::playingStep() {
+    const b2Vec2 position = body->GetPosition();
+    const Door* exit = door();
+    if (inDoor) {
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    } else if (!dying && exit != nullptr && exit->getB2Body() != nullptr &&
+               b2Distance(position, exit->getB2Body()->GetPosition()) <= kDoorEntryDistance) {
+        enteringDoor();
+    }
+    if (hasWings()) {
+        if (exit != nullptr && exit->getB2Body() != nullptr) {
+            flightRule(position, exit->getB2Body()->GetPosition());
+        }
+    } else if (!dying && !inDoor) {
+        walkingRule();
+    } else if (dying) {
+        body->SetLinearVelocity(b2Vec2(0.0f, body->GetLinearVelocity().y));
+    }
+    runAnimation();
+    runSounds();
+    previousContactFlags = static_cast<int16_t>(contactFlags);
 }
 
 void Chicken::walkingRule() {
@@ -435,8 +430,8 @@ void Chicken::death() {
     rotationManagedByB2 = false;
     rotationFromFloorAngle = false;
     const float r = TQRandomUnit();
-    const int i = r <= 0.33f ? 1 : (r <= 0.66f ? 2 : 0);
-    audio()->playEffect(sampleName("tlm_fx_chicken_v_0%i", i), 1.0f, 0.0f, 0.75f);
+    const int i = TLMThreeSampleIndex(r);
+    audio()->playEffect(TLMSampleName("tlm_fx_chicken_v_0%i", i), 1.0f, 0.0f, 0.75f);
     moveToFront();
     setB2FilterDataWithCategoryBits(kTLMFilterFallThrough.categoryBits,
                                     kTLMFilterFallThrough.maskBits);
@@ -695,10 +690,7 @@ void Chicken::runSounds() {
     }
     lastLandSoundFrame = static_cast<uint32_t>(frameCounter);
     const int i = TQRandomUnit() <= 0.5f ? 1 : 0;
-    const engine::Vec2 listener =
-        gameNode != nullptr ? gameNode->getActivationSourcePosition() : engine::Vec2();
-    audio()->playEffectInPlace(sampleName("tlm_fx_chicken_land_0%i", i), 1.0f, 0.09f, false,
-                               getPosition(), listener, 0.0f, 0.5f, kSoundUnitDistance);
+    playObjectEffect(*this, TLMSampleName("tlm_fx_chicken_land_0%i", i), 1.0f, 0.09f, 0.0f, 0.5f);
 }
 
 void Chicken::playWalkSound() {
@@ -717,11 +709,8 @@ void Chicken::playWalkSound() {
     }
     lastWalkSample = sample;
     const float pitch = 1.0f + TQRandomUnit() * (running ? 1.0f : 0.75f);
-    const engine::Vec2 listener =
-        gameNode != nullptr ? gameNode->getActivationSourcePosition() : engine::Vec2();
-    audio()->playEffectInPlace(sampleName("tlm_fx_chicken_walk_0%i", sample), pitch, 0.25f, false,
-                               getPosition(), listener, 0.0f, running ? 0.5f : 0.25f,
-                               kSoundUnitDistance);
+    playObjectEffect(*this, TLMSampleName("tlm_fx_chicken_walk_0%i", sample), pitch, 0.25f, 0.0f,
+                     running ? 0.5f : 0.25f);
 }
 
 // --- Emitter

@@ -140,6 +140,8 @@ class Chicken : public TQB2NodeAdvanced {
     TQPRJGameNode* level() const;
     Door* door() const;
     void hideHudElements() const;
+    // Door entry, flight or walking, animation and sounds of a playing frame.
+    void playingStep();
     void walkingRule();
     void flightRule(const b2Vec2& position, const b2Vec2& doorPosition);
     void fadeOut();

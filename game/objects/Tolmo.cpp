@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "TQGameKit/application/TQRandom.h"
@@ -24,6 +23,7 @@
 #include "game/objects/TLMCollisionFilter.h"
 #include "game/objects/TLMFadeOut.h"
 #include "game/objects/TLMObjectTypes.h"
+#include "game/objects/TLMSampleNames.h"
 
 namespace {
 
@@ -87,12 +87,6 @@ constexpr uint16_t kWavingVoice = 9;
 
 TQAudioEngine* audio() {
     return TQAudioEngine::sharedEngine();
-}
-
-std::string sampleName(const char* format, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, index);
-    return name;
 }
 
 // 0, 1, ..., 6, 6, 5, ..., 1 over 13 frames; 0 ... 7, 7 ... 1 over 15.
@@ -344,12 +338,12 @@ void Tolmo::startTouch() {
     if (counter > lastTouchVoiceFrame + kTouchVoiceSpacing) {
         lastTouchVoiceFrame = counter;
         const float r = TQRandomUnit();
-        uint16_t i = r <= 0.33f ? 1 : (r <= 0.66f ? 2 : 0);
+        auto i = static_cast<uint16_t>(TLMThreeSampleIndex(r));
         if (i == lastTouchVoiceIndex) {
             i = i == 2 ? 0 : static_cast<uint16_t>(i + 1);
         }
         lastTouchVoiceIndex = i;
-        audio()->playEffect(sampleName("tlm_fx_tolmo_v_touched_0%i", i), 1.0f, 0.0f,
+        audio()->playEffect(TLMSampleName("tlm_fx_tolmo_v_touched_0%i", i), 1.0f, 0.0f,
                             0.15f - 0.1f * r);
     }
 }
@@ -560,7 +554,8 @@ void Tolmo::idleVoice() {
     lastHappyIndex = i;
     happyMouthStart = start;
     happyMouthEnd = end;
-    audio()->playEffect(sampleName("tlm_fx_tolmo_v_happy_0%i", i), 1.0f, 0.0f, 0.15f - 0.05f * r);
+    audio()->playEffect(TLMSampleName("tlm_fx_tolmo_v_happy_0%i", i), 1.0f, 0.0f,
+                        0.15f - 0.05f * r);
     lastHappyVoiceFrame = counter;
 }
 
@@ -606,9 +601,9 @@ void Tolmo::landingSound() {
     }
     lastLandSoundFrame = counter;
     const float r = TQRandomUnit();
-    const int i = r <= 0.33f ? 1 : (r <= 0.66f ? 2 : 0);
+    const int i = TLMThreeSampleIndex(r);
     const float loudness = std::clamp(0.2f * std::fabs(previousVerticalVelocity), 0.0f, 1.5f);
-    audio()->playEffect(sampleName("tlm_fx_tolmo_land_0%i", i), 1.0f, 0.0f,
+    audio()->playEffect(TLMSampleName("tlm_fx_tolmo_land_0%i", i), 1.0f, 0.0f,
                         loudness - 0.05f * TQRandomUnit());
 }
 
@@ -663,7 +658,7 @@ void Tolmo::chatter() {
             ++i;
         }
         lastChatterWasRoll = true;
-        name = sampleName("tlm_fx_tolmo_v_roll_0%i", i);
+        name = TLMSampleName("tlm_fx_tolmo_v_roll_0%i", i);
     } else {
         for (size_t k = 0; k < std::size(kBlaVoices); ++k) {
             if (r3 <= kBlaVoices[k].upTo) {
@@ -681,7 +676,7 @@ void Tolmo::chatter() {
             }
         }
         lastChatterWasRoll = false;
-        name = sampleName("tlm_fx_tolmo_v_bla_%02d", i);
+        name = TLMSampleName("tlm_fx_tolmo_v_bla_%02d", i);
     }
     lastChatterIndex = i;
     chatterMouthStart = window.start;
@@ -700,7 +695,7 @@ void Tolmo::wavingVoice() {
     chatterMouthStart = kBlaVoices[kWavingVoice].start;
     chatterMouthEnd = kBlaVoices[kWavingVoice].end;
     lastChatterIndex = kWavingVoice;
-    audio()->playEffect(sampleName("tlm_fx_tolmo_v_bla_%02d", kWavingVoice), 1.0f, 0.0f,
+    audio()->playEffect(TLMSampleName("tlm_fx_tolmo_v_bla_%02d", kWavingVoice), 1.0f, 0.0f,
                         0.15f - 0.05f * TQRandomUnit());
     waveVoicePlayed = true;
 }

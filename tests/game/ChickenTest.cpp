@@ -577,3 +577,80 @@ TEST_F(ChickenDeathTest, ABoxFallingFasterThanSevenMetresPerSecondCrushesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChickenSoundsTest : public flocktest::FlockTest {
+  protected:
+    int landings() const {
+        return countEffects("tlm_fx_chicken_land_00") + countEffects("tlm_fx_chicken_land_01");
+    }
+};
+
+TEST_F(ChickenSoundsTest, ALandingSoundsOnceAndNeverOnTheFirstFrameOrOnTheHero) {
+    loadLevel("pen_with_high_door.svg");
+    // One stands on the floor from the start, one drops 1 m onto it, one drops onto the hero.
+    Chicken* standing = addChicken(2.0f, kFloorTop, true);
+    Chicken* dropped = addChicken(6.0f, kFloorTop + 1.0f, true);
+    Tolmo* hero = addHero(9.0f, kFloorTop);
+    Chicken* rider = addChicken(9.0f, kFloorTop + 2.0f * flocktest::kHeroHalfHeight + 1.0f, true);
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(rider, nullptr);
+    startLevel();
+    host.step();
+    EXPECT_EQ(landings(), 0);
+    int landedAt = 0;
+    bool riderOnHero = false;
+    for (int frame = 2; frame <= 60; ++frame) {
+        const int before = landings();
+        host.step();
+        riderOnHero |= (rider->getContactObjectTypes() & 2) != 0;
+        if (landings() > before) {
+            EXPECT_EQ(landedAt, 0) << "a second landing at frame " << frame;
+            landedAt = frame;
+            for (const engine::AudioCall& call : effects()) {
+                if (bareName(call.path).rfind("tlm_fx_chicken_land_0", 0) == 0) {
+                    EXPECT_FLOAT_EQ(call.pitch, 1.0f);
+                    EXPECT_FALSE(call.loop);
+                }
+            }
+        }
+    }
+    // The dropped one, after its fall of about 0.45 s.
+    EXPECT_GT(landedAt, 20);
+    EXPECT_LT(landedAt, 40);
+    EXPECT_EQ(landings(), 1);
+    // The rider landed on the hero's head, silently.
+    EXPECT_TRUE(riderOnHero);
+}
+
+TEST_F(ChickenSoundsTest, ADyingChickenIsRescuedByTheHelp) {
+    loadLevel("pen_with_high_door.svg");
+    Wood* wood = createObject<Wood>(readerBox(b2Vec2(3.0f, 1.0f), 0.1f, 0.5f), "obj=Wood");
+    ASSERT_NE(wood, nullptr);
+    const engine::RefPtr<Chicken> chicken = addChicken(2.2f, kFloorTop);
+    ASSERT_NE(chicken, nullptr);
+    startLevel();
+    for (int i = 0; i < 120 && !chicken->isDying(); ++i) {
+        host.step();
+    }
+    ASSERT_TRUE(chicken->isDying());
+    host.step(5);
+    chicken->playerHasUsedHelp();
+    EXPECT_FALSE(chicken->isDying());
+    EXPECT_TRUE(chicken->hasWings());
+    // It flies to the door instead of falling out; a second help changes nothing.
+    const uint32_t start = chicken->getHelpStartFrame();
+    host.step();
+    chicken->playerHasUsedHelp();
+    EXPECT_EQ(chicken->getHelpStartFrame(), start);
+    for (int i = 0; i < 600 && !chicken->isInDoor(); ++i) {
+        host.step();
+    }
+    EXPECT_TRUE(chicken->isInDoor());
+    EXPECT_EQ(level->getLostChickensCount(), 0);
+}
+
+}  // namespace

@@ -330,3 +330,98 @@ TEST_F(TolmoTest, TheSlideLoopPlaysWhileDraggedOnAFloorAndStopsWhenPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+class TolmoSoundsTest : public TolmoTest {};
+
+TEST_F(TolmoSoundsTest, ALandingIsLouderTheFasterTheHeroFell) {
+    Tolmo* hero = addHero(3.0f, kFloorTop);
+    ASSERT_NE(hero, nullptr);
+    startLevel();
+    settle(hero);
+    // The gain of the landing after a drop of `height` metres from standing; 0 when silent.
+    auto landingGain = [&](float height) {
+        host.step(20);
+        const b2Vec2 standing = position(hero);
+        hero->getB2Body()->SetTransform(standing + b2Vec2(0.0f, height), 0.0f);
+        hero->getB2Body()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        // A hero standing still falls asleep; moving it by hand does not wake it.
+        hero->getB2Body()->SetAwake(true);
+        audio->clearCalls();
+        host.step(60);
+        float gain = 0.0f;
+        for (const engine::AudioCall& call : effects()) {
+            if (bareName(call.path).rfind("tlm_fx_tolmo_land_0", 0) == 0) {
+                EXPECT_EQ(gain, 0.0f) << "one landing";
+                gain = call.gain;
+            }
+        }
+        return gain;
+    };
+    // Speeds at the floor of about 1.7, 4.2 and 13 m/s under the hero's gravity (30 m/s²).
+    const float low = landingGain(0.05f);
+    const float high = landingGain(0.3f);
+    const float highest = landingGain(3.0f);
+    EXPECT_GT(low, 0.0f);
+    EXPECT_GT(high, low + 0.2f);
+    // Held to 1.5 (less the small random part).
+    EXPECT_LE(highest, 1.5f);
+    EXPECT_GT(highest, 1.44f);
+}
+
+TEST_F(TolmoSoundsTest, ChatterWhileDraggedKeepsItsSpacingAndTheMouthItsWindow) {
+    Tolmo* hero = addHero(3.0f, kFloorTop);
+    ASSERT_NE(hero, nullptr);
+    startLevel();
+    settle(hero);
+    host.step(10);
+    hero->startTouch();
+    std::vector<int> chatterFrames;
+    for (int frame = 0; frame < 1200; ++frame) {
+        hero->setTouchDestination(b2Vec2((frame / 90) % 2 == 0 ? 8.0f : 3.0f, 1.0f));
+        audio->clearCalls();
+        host.step();
+        for (const engine::AudioCall& call : effects()) {
+            const std::string name = bareName(call.path);
+            if (name.rfind("tlm_fx_tolmo_v_bla_", 0) == 0 ||
+                name.rfind("tlm_fx_tolmo_v_roll_0", 0) == 0) {
+                chatterFrames.push_back(hero->getFrameCounter());
+                EXPECT_EQ(hero->getLastChatterFrame(),
+                          static_cast<uint32_t>(hero->getFrameCounter()));
+            }
+        }
+        // The mouth shows only its frames 0 to 4.
+        ASSERT_LE(hero->getMouthSprite()->getFileSuffixFrameNumber(), 4);
+    }
+    // 20 s of dragging: voices, never closer than 91 frames, the first more than 60 frames
+    // after the touch voice.
+    ASSERT_GT(chatterFrames.size(), 3u);
+    EXPECT_GT(chatterFrames[0], static_cast<int>(hero->getLastTouchVoiceFrame()) + 60);
+    for (size_t i = 1; i < chatterFrames.size(); ++i) {
+        EXPECT_GT(chatterFrames[i] - chatterFrames[i - 1], 90) << "voice " << i;
+    }
+}
+
+TEST_F(TolmoSoundsTest, AnUntouchedHeroWavesAndSaysItOncePerWave) {
+    Tolmo* hero = addHero(3.0f, kFloorTop);
+    ASSERT_NE(hero, nullptr);
+    startLevel();
+    int waves = 0;
+    int voices = 0;
+    int16_t previous = hero->getPreviousAnimationState();
+    for (int frame = 0; frame < 3000; ++frame) {
+        audio->clearCalls();
+        host.step();
+        voices += countEffects("tlm_fx_tolmo_v_bla_09");
+        const int16_t state = hero->getPreviousAnimationState();
+        waves += state == Tolmo::kStateWaving && previous != Tolmo::kStateWaving;
+        previous = state;
+    }
+    // The opening wave (the first 2 s) is silent while playing; after 6 s idle a wave comes at
+    // 2.5 % a frame, and each says it once.
+    EXPECT_GT(waves, 2);
+    EXPECT_EQ(voices, waves - 1);
+}
+
+}  // namespace
