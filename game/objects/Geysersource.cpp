@@ -258,7 +258,6 @@ void Geysersource::update(float dt) {
         if (!stageFrameShown && !shakeAction) {
             // The idle rumble: 2 s of shaking every 3 s. setShakingOff ends the repetition, so
             // the next step starts a new one.
-            setShakingOn();
             const engine::Vec2 rest = getPosition();
             shakeAction = engine::RepeatForever::create(engine::Sequence::create(
                 {engine::DelayTime::create(kRumbleDelay),
