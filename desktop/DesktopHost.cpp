@@ -19,6 +19,7 @@
 #include "engine/renderer/Screenshot.h"
 #include "engine/scene/Scene.h"
 #include "game/application/TQPRJApplication.h"
+#include "game/replay/TLMLevelRun.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -52,6 +53,10 @@ DesktopHost::DesktopHost(const HostOptions& options) : options(options) {
 }
 
 DesktopHost::~DesktopHost() {
+    if (recordFile != nullptr) {
+        std::fclose(recordFile);
+        recordFile = nullptr;
+    }
     // The application's quit saves the settings and ends the single instances.
     delete application;
     application = nullptr;
@@ -66,6 +71,59 @@ bool DesktopHost::startApplication() {
         return false;
     }
     return true;
+}
+
+bool DesktopHost::prepareLevelRun() {
+    std::vector<TLMReplayInput> inputs;
+    std::string error;
+    if (!options.replayFile.empty() && !TLMReplay::load(options.replayFile, inputs, error)) {
+        engine::log(engine::LogLevel::Error, "tlm: replay %s", error.c_str());
+        return false;
+    }
+    levelRun = std::make_unique<TLMLevelRun>(std::move(inputs));
+    if (!options.recordFile.empty()) {
+        recordFile = std::fopen(options.recordFile.c_str(), "w");
+        if (recordFile == nullptr) {
+            engine::log(engine::LogLevel::Error, "tlm: --record %s cannot be written",
+                        options.recordFile.c_str());
+            return false;
+        }
+        std::fputs("# frame  event  x  y   (design points of the level layer)\n", recordFile);
+    }
+    return true;
+}
+
+bool DesktopHost::startLevel() {
+    if (options.level.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!TLMLevelRun::startLevel(options.level, error)) {
+        engine::log(engine::LogLevel::Error, "tlm: --level %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::recordInput(int input, const engine::Vec2& framePixel) {
+    if (recordFile == nullptr || !levelRun) {
+        return;
+    }
+    static constexpr TLMReplayInput::Kind kKinds[] = {
+        TLMReplayInput::Kind::Down, TLMReplayInput::Kind::Move, TLMReplayInput::Kind::Up,
+        TLMReplayInput::Kind::Back};
+    // Only the first level played: its replay ends when another scene takes over.
+    const void* level = TLMLevelRun::getRunningLevel();
+    if (recordedLevel == nullptr) {
+        recordedLevel = level;
+    }
+    TLMReplayInput line;
+    if (level == nullptr || level != recordedLevel ||
+        !levelRun->recordInput(kKinds[input], framePixel, line)) {
+        return;
+    }
+    std::fprintf(recordFile, "%s\n", TLMReplay::formatLine(line).c_str());
+    std::fflush(recordFile);
 }
 
 // An off-screen context of the frame's size takes the recording renderer's place.
@@ -112,19 +170,29 @@ void DesktopHost::addFrameStats() {
 }
 
 int DesktopHost::runHeadless() {
+    if (!prepareLevelRun()) {
+        return 2;
+    }
     if (!options.screenshots.empty() && !setUpScreenshots()) {
         return 1;
     }
     if (!startApplication()) {
         return 1;
     }
+    if (!startLevel()) {
+        return 2;
+    }
     engine::Director* director = engine::Director::getInstance();
     lastCountedFrame = director->getTotalFrames();
     long framesRun = 0;
     bool screenshotsWritten = true;
-    while (framesRun < options.frames && !director->isEndRequested()) {
+    bool levelOver = false;
+    while (framesRun < options.frames && !director->isEndRequested() && !levelOver) {
+        levelRun->beforeFrame();
         director->mainLoop(kFrameSeconds);
         afterFrame();
+        levelRun->afterFrame();
+        levelOver = options.stopAtEnd && TLMLevelRun::isLevelOver();
         for (const HostScreenshot& shot : options.screenshots) {
             if (shot.frame != framesRun) {
                 continue;
@@ -139,7 +207,7 @@ int DesktopHost::runHeadless() {
         ++framesRun;
     }
     for (const HostScreenshot& shot : options.screenshots) {
-        if (shot.frame >= framesRun) {
+        if (shot.frame >= framesRun && !levelOver) {
             engine::log(engine::LogLevel::Error,
                         "tlm: the game ended before frame %ld; %s not written", shot.frame,
                         shot.path.c_str());
@@ -153,6 +221,9 @@ int DesktopHost::runHeadless() {
 }
 
 int DesktopHost::runWindow() {
+    if (!prepareLevelRun()) {
+        return 2;
+    }
     window = std::make_unique<WindowHost>(options.frameSize);
     std::string error;
     if (!window->open(error)) {
@@ -164,7 +235,20 @@ int DesktopHost::runWindow() {
     }
     engine::Director* director = engine::Director::getInstance();
     lastCountedFrame = director->getTotalFrames();
-    window->setFrameCallback([this](long) { afterFrame(); });
+    if (!startLevel()) {
+        return 2;
+    }
+    window->setFrameCallback([this](long) {
+        afterFrame();
+        levelRun->afterFrame();
+        levelRun->beforeFrame();
+        if (options.stopAtEnd && TLMLevelRun::isLevelOver()) {
+            window->requestQuit();
+        }
+    });
+    window->setInputCallback([this](WindowHost::Input input, const engine::Vec2& framePixel) {
+        recordInput(static_cast<int>(input), framePixel);
+    });
     const int status = window->run(options.frames);
     if (options.report) {
         printReport(window->getFramesDrawn());
@@ -190,5 +274,8 @@ void DesktopHost::printReport(long framesRun) const {
     averages["blendChanges"] = stats.blendChanges / frames;
     averages["vertices"] = stats.vertices / frames;
     report["renderer"] = averages;
+    if (levelRun) {
+        levelRun->addToReport(report);
+    }
     std::printf("%s\n", report.dump().c_str());
 }

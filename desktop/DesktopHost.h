@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 
 #include "desktop/HostOptions.h"
@@ -10,6 +11,7 @@ class GLRenderer;
 class RecordingRenderer;
 }  // namespace engine
 class DesktopPlatformBridge;
+class TLMLevelRun;
 class TQPRJApplication;
 class WindowHost;
 
@@ -39,6 +41,11 @@ class DesktopHost {
     };
 
     bool startApplication();
+    // The replay read and the level of --level started; false (exit status 2) on a bad replay or
+    // level name.
+    bool prepareLevelRun();
+    bool startLevel();
+    void recordInput(int input, const engine::Vec2& framePixel);
     bool setUpScreenshots();
     // After every frame: statistics, and the debug-draw node of the current level when on.
     void afterFrame();
@@ -55,5 +62,9 @@ class DesktopHost {
     StatsTotals stats;
     unsigned lastCountedFrame = 0;
     std::unique_ptr<DesktopPlatformBridge> bridge;
+    // The level of --level (or the one played), its replay and its recording.
+    std::unique_ptr<TLMLevelRun> levelRun;
+    std::FILE* recordFile = nullptr;
+    const void* recordedLevel = nullptr;
     TQPRJApplication* application = nullptr;
 };

@@ -49,6 +49,11 @@ const char* hostUsage() {
            "                    headless: write the picture after frame FRAME (from 0) as PNG;\n"
            "                    repeatable\n"
            "  --debug-draw      draw the physics shapes over the game (F3 in the window)\n"
+           "  --level NAME      start in the level NAME (a level of the resources or a path\n"
+           "                    to an .svg or .svgz file)\n"
+           "  --replay FILE     headless: play the level with the inputs of a replay file\n"
+           "  --record FILE     window: write the inputs of the level played as a replay\n"
+           "  --stop-at-end     end the run when the level is won or lost\n"
            "  --verbose         log warnings and details (headless runs log errors only)\n"
            "  --help            show this text\n";
 }
@@ -74,6 +79,16 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.help = true;
         } else if (arg == "--debug-draw") {
             options.debugDraw = true;
+        } else if (arg == "--stop-at-end") {
+            options.stopAtEnd = true;
+        } else if (arg == "--level" || arg == "--replay" || arg == "--record") {
+            if (!value(text)) {
+                return false;
+            }
+            std::string& target = arg == "--level"    ? options.level
+                                  : arg == "--replay" ? options.replayFile
+                                                      : options.recordFile;
+            target = text;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--screenshot") {
@@ -131,6 +146,14 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
         error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+        return false;
+    }
+    if (!options.replayFile.empty() && (options.level.empty() || !options.headless)) {
+        error = "--replay FILE plays a --level NAME with --headless";
+        return false;
+    }
+    if (!options.recordFile.empty() && options.headless) {
+        error = "--record FILE records the window's inputs (not with --headless)";
         return false;
     }
     for (const HostScreenshot& shot : options.screenshots) {

@@ -27,6 +27,14 @@ struct HostOptions {
     std::vector<HostScreenshot> screenshots;
     // The physics debug drawing starts switched on (F3 switches it in the window).
     bool debugDraw = false;
+    // Start straight in this level (a level name of the resources or a path to an .svg/.svgz).
+    std::string level;
+    // Headless: the inputs of the level, from a replay file (needs a level).
+    std::string replayFile;
+    // Window: the player's inputs of the first level played, written as a replay file.
+    std::string recordFile;
+    // End the run at the first frame in which the level is won or lost.
+    bool stopAtEnd = false;
     // Log everything; otherwise a window logs warnings and a headless run errors only.
     bool verbose = false;
 };

@@ -208,6 +208,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK:
                     director->handleKeyBackClicked();
+                    reportInput(Input::Back, engine::Vec2());
                     break;
                 case SDLK_F11:
                     toggleFullscreen();
@@ -234,6 +235,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
                 }
                 mouseDown = true;
                 director->handleTouchBegin(kMouseTouchId, frame.x, frame.y);
+                reportInput(Input::Down, frame);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -241,6 +243,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
                 const engine::Vec2 frame = windowToFrame(engine::Vec2(
                     static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
                 director->handleTouchMove(kMouseTouchId, frame.x, frame.y);
+                reportInput(Input::Move, frame);
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -250,6 +253,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
                 const engine::Vec2 frame = windowToFrame(engine::Vec2(
                     static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
                 director->handleTouchEnd(kMouseTouchId, frame.x, frame.y);
+                reportInput(Input::Up, frame);
             }
             break;
         case SDL_FINGERDOWN:

@@ -59,6 +59,15 @@ class WindowHost {
         frameCallback = std::move(callback);
     }
 
+    // What the mouse and the back key send to the director, as a phone's finger would.
+    enum class Input { Down, Move, Up, Back };
+    // Called for each input the window hands to the director, with its position in the
+    // director's frame pixels (origin top-left; unused for Back). The host records replays here.
+    void setInputCallback(
+        std::function<void(Input input, const engine::Vec2& framePixel)> callback) {
+        inputCallback = std::move(callback);
+    }
+
     // Synthetic input through SDL's own queue (SDL_PushEvent), handled like the real thing at
     // the next frame; positions in window coordinates (origin top-left).
     void pushMouseButton(bool down, int x, int y);
@@ -113,4 +122,10 @@ class WindowHost {
     bool clockRunning = false;
     long framesDrawn = 0;
     std::function<void(long)> frameCallback;
+    std::function<void(Input, const engine::Vec2&)> inputCallback;
+    void reportInput(Input input, const engine::Vec2& framePixel) const {
+        if (inputCallback) {
+            inputCallback(input, framePixel);
+        }
+    }
 };

@@ -73,3 +73,41 @@ TEST(HostOptionsTest, RejectsScreenshotsThatCannotBeTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostOptionsTest, ALevelRunTakesItsReplayRecordAndEnd) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--level", "tlm_l1_01.svg", "--replay", "r.txt", "--frames",
+                       "600", "--report", "--stop-at-end"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.level, "tlm_l1_01.svg");
+    EXPECT_EQ(options.replayFile, "r.txt");
+    EXPECT_TRUE(options.stopAtEnd);
+    HostOptions window;
+    ASSERT_TRUE(parse({"--level", "a.svg", "--record", "out.txt"}, window, error)) << error;
+    EXPECT_EQ(window.recordFile, "out.txt");
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        const char* errorMentions;
+    };
+    const Case kCases[] = {
+        {"a replay without a level", {"--headless", "--frames", "9", "--replay", "r"}, "--level"},
+        {"a replay in the window", {"--level", "a.svg", "--replay", "r"}, "--headless"},
+        {"a record headless", {"--headless", "--frames", "9", "--record", "r"}, "window"},
+        {"a level without its name", {"--headless", "--level"}, "--level needs a value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HostOptions refused;
+        std::string message;
+        EXPECT_FALSE(parse(c.args, refused, message));
+        EXPECT_NE(message.find(c.errorMentions), std::string::npos) << message;
+    }
+}
+
+}  // namespace

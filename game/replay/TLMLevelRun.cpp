@@ -1,0 +1,173 @@
+#include "game/replay/TLMLevelRun.h"
+
+#include <box2d/b2_body.h>
+
+#include <utility>
+
+#include "TQGameKit/application/TQGKGameManager.h"
+#include "TQGameKit/physics/TQB2Node.h"
+#include "TQGameKit/settings/TQSettingsManager.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "game/level/TQPRJGameNode.h"
+#include "game/progression/TLMWorldsManager.h"
+
+namespace {
+
+// The switch to the level: as short a fade as a frame, so that the level starts straight away.
+constexpr float kStartFadeSeconds = 1.0f / 60.0f;
+
+}  // namespace
+
+TLMLevelRun::TLMLevelRun(std::vector<TLMReplayInput> inputs) : inputs(std::move(inputs)) {}
+
+bool TLMLevelRun::startLevel(const std::string& name, std::string& error) {
+    if (!TQGKGameManager::isLevelName(name)) {
+        error = "'" + name + "' is not a level file (.svg or .svgz)";
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(files->fullPathForFilename(name))) {
+        error = name.find('/') != std::string::npos ? "no level file " + name
+                                                    : "no level " + name + " in the resources";
+        return false;
+    }
+    TLMWorldsManager* worlds = TLMWorldsManager::sharedManager();
+    const uint16_t world = worlds->findWorldOfLevelName(name);
+    if (world != 0) {
+        worlds->setCurrentWorldNumber(world);
+    }
+    if (!TQGKGameManager::sharedManager()->forceReplaceWithSceneName(name, true, kStartFadeSeconds,
+                                                                     engine::Color3B::black())) {
+        error = "the level scene of " + name + " could not be made";
+        return false;
+    }
+    return true;
+}
+
+TQPRJGameNode* TLMLevelRun::getRunningLevel() {
+    auto* level =
+        dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    const engine::Director* director = engine::Director::getInstance();
+    if (level == nullptr || director->isTransitionRunning() ||
+        level->getParent() != director->getRunningScene()) {
+        return nullptr;
+    }
+    return level;
+}
+
+bool TLMLevelRun::isLevelOver() {
+    const TQPRJGameNode* level = getRunningLevel();
+    return level != nullptr &&
+           (level->getGameState() & (kTQGKGameStateWon | kTQGKGameStateGameOver)) != 0;
+}
+
+void TLMLevelRun::beforeFrame() {
+    TQPRJGameNode* level = getRunningLevel();
+    if (level == nullptr) {
+        return;
+    }
+    if (levelFrame < 0) {
+        levelFrame = 0;
+    }
+    while (nextInput < inputs.size() && inputs[nextInput].frame <= levelFrame) {
+        deliver(inputs[nextInput], level);
+        ++nextInput;
+    }
+}
+
+void TLMLevelRun::afterFrame() {
+    if (levelFrame >= 0) {
+        ++levelFrame;
+    }
+}
+
+void TLMLevelRun::deliver(const TLMReplayInput& input, TQPRJGameNode* level) const {
+    engine::Director* director = engine::Director::getInstance();
+    if (input.kind == TLMReplayInput::Kind::Back) {
+        director->handleKeyBackClicked();
+        return;
+    }
+    const engine::Vec2 frame =
+        director->convertPointsToFrame(level->convertToWorldSpace(input.point));
+    switch (input.kind) {
+        case TLMReplayInput::Kind::Down:
+            director->handleTouchBegin(kTouchId, frame.x, frame.y);
+            break;
+        case TLMReplayInput::Kind::Move:
+            director->handleTouchMove(kTouchId, frame.x, frame.y);
+            break;
+        default:
+            director->handleTouchEnd(kTouchId, frame.x, frame.y);
+            break;
+    }
+}
+
+bool TLMLevelRun::recordInput(TLMReplayInput::Kind kind, const engine::Vec2& framePixel,
+                              TLMReplayInput& input) const {
+    const TQPRJGameNode* level = getRunningLevel();
+    if (level == nullptr || levelFrame < 0) {
+        return false;
+    }
+    input.frame = levelFrame;
+    input.kind = kind;
+    input.point = level->convertToNodeSpace(
+        engine::Director::getInstance()->convertFrameToPoints(framePixel));
+    return true;
+}
+
+const char* TLMLevelRun::stateName(uint32_t state) {
+    switch (state) {
+        case kTQGKGameStateLoading:
+            return "loading";
+        case kTQGKGameStatePaused:
+            return "paused";
+        case kTQGKGameStatePlaying:
+            return "playing";
+        case kTQGKGameStateGameOver:
+            return "gameover";
+        case kTQGKGameStateWon:
+            return "won";
+        default:
+            return "unknown";
+    }
+}
+
+void TLMLevelRun::addToReport(nlohmann::json& report) const {
+    const auto* level =
+        dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    if (level == nullptr) {
+        report["level"] = "";
+        report["state"] = "none";
+        return;
+    }
+    const uint32_t state = level->getGameState();
+    report["level"] = level->getFilesName();
+    report["state"] = stateName(state);
+    report["levelFrames"] = levelFrame < 0 ? 0 : levelFrame;
+    report["chickens"] = {{"total", level->getChickensCount()},
+                          {"saved", level->getSavedChickensCount()},
+                          {"lost", level->getLostChickensCount()}};
+    report["puzzles"] = {{"total", level->getPuzzleTotalCount()},
+                         {"collected", level->getPuzzleCount()}};
+    report["stars"] = state == kTQGKGameStateWon ? level->getFinalStarsCount() : 0;
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const engine::RefPtr<TQB2Node>& node : level->getRegistry()) {
+        if (const b2Body* body = node->getB2Body()) {
+            bodies.push_back({body->GetPosition().x, body->GetPosition().y});
+        }
+    }
+    report["bodies"] = bodies;
+
+    // What the settings store holds for the level: a win shows here at once.
+    TQSettingsManager* store = TQSettingsManager::sharedManager();
+    TLMWorldsManager* worlds = TLMWorldsManager::sharedManager();
+    const std::string& name = level->getFilesName();
+    report["records"] = {
+        {"plays", store->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kPlaysSuffix))},
+        {"wins", store->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kWinsSuffix))},
+        {"stars", store->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kStarsSuffix))},
+        {"next", worlds->getNextScreenAfterLevelName(name)},
+        {"nextUnlocked", worlds->isContentUnlockedForLevelName(name)}};
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/replay/TLMReplay.h"
+
+class TQPRJGameNode;
+
+// One level played by a host: it starts a level by name with its world loaded, feeds the inputs
+// of a replay to the director at their level frames, turns the player's own inputs into replay
+// lines, and describes the level's outcome for the host's report. Level frame 0 is the first frame
+// run once the level scene is the running scene (its entry transition over).
+class TLMLevelRun {
+  public:
+    // The director's touch id of the replay's finger.
+    static constexpr intptr_t kTouchId = 1;
+
+    explicit TLMLevelRun(std::vector<TLMReplayInput> inputs = {});
+
+    // Switches to the level NAME: a level file name of the resources or a path to an .svg or
+    // .svgz file; the world whose list holds the name becomes the current world. The switch cuts
+    // in at the next frame. False with `error` set for a name that is no level file.
+    static bool startLevel(const std::string& name, std::string& error);
+
+    // The level layer once its scene runs without a transition; null before.
+    static TQPRJGameNode* getRunningLevel();
+    // Before each frame: the inputs of the level frame about to run go to the director.
+    void beforeFrame();
+    // After each frame: one more level frame once the level runs.
+    void afterFrame();
+    // Level frames run so far; -1 until the level runs.
+    long getLevelFrame() const { return levelFrame; }
+    // The level is won or lost.
+    static bool isLevelOver();
+
+    // The player's input at `framePixel` (the director's frame pixels, origin top-left) as a
+    // replay input of the current level frame; false while no level runs.
+    bool recordInput(TLMReplayInput::Kind kind, const engine::Vec2& framePixel,
+                     TLMReplayInput& input) const;
+
+    // The level's part of the report: "level", "state", "levelFrames", "chickens" {total, saved,
+    // lost}, "puzzles" {total, collected}, "stars" (the final stars when won, else 0) and
+    // "bodies" (every object's body position in metres, in registry order), and "records", what
+    // the settings store holds for the level ("plays", "wins", "stars", "next", "nextUnlocked").
+    void addToReport(nlohmann::json& report) const;
+    static const char* stateName(uint32_t state);
+
+  private:
+    void deliver(const TLMReplayInput& input, TQPRJGameNode* level) const;
+
+    std::vector<TLMReplayInput> inputs;
+    size_t nextInput = 0;
+    long levelFrame = -1;
+};
