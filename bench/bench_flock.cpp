@@ -161,6 +161,8 @@ class FlockScene {
         level->svgPhysicsCallbackWithBody(heroBody, "obj=Tolmo");
         hero = dynamic_cast<Tolmo*>(level->getActivationSource());
         level->prjLoadedWorldLogic();
+        // As the hero's first grab does: the level no longer waits.
+        level->startLevel();
         // The level rules put the characters into their sheets' batches; here they join the
         // layer itself.
         for (const engine::RefPtr<TQB2Node>& node : level->getRegistry()) {
@@ -174,6 +176,8 @@ class FlockScene {
         if (hero != nullptr) {
             hero->startTouch();
         }
+        // The first frame enters the scene; the level plays from the next one.
+        host.step();
     }
 
     ~FlockScene() {
@@ -223,6 +227,10 @@ void BM_FlockFrame(benchmark::State& state) {
             flock->frame(n);
         }
         state.PauseTiming();
+        if (flock->getLevel()->getFramesPlayed() < kFrames) {
+            state.SkipWithError("the level did not play every frame");
+            return;
+        }
         b2World* world = flock->getLevel()->getB2World();
         state.counters["bodies"] = world->GetBodyCount();
         state.counters["contacts"] = world->GetContactCount();
