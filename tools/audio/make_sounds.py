@@ -107,8 +107,8 @@ def chicken_land(k):
 
 def chicken_walk(k):
     f = 1500 + 180 * ((k * 7) % 10)
-    tick = bandpass(noise(0.05, 50 + k), f, f * 2.2) * env(0.05, 0.001, 0.008)
-    return tick + 0.3 * osc(300 + 20 * k, 0.05) * env(0.05, 0.001, 0.01)
+    tick = bandpass(noise(0.07, 50 + k), f, f * 2.2) * env(0.07, 0.001, 0.008)
+    return tick + 0.3 * osc(300 + 20 * k, 0.07) * env(0.07, 0.001, 0.01)
 
 
 def chicken_wings():
@@ -117,7 +117,7 @@ def chicken_wings():
 
 
 def tolmo_blink():
-    return osc(glide(600, 900, 0.05), 0.05) * env(0.05, 0.002, 0.015)
+    return osc(glide(600, 900, 0.07), 0.07) * env(0.07, 0.002, 0.015)
 
 
 def tolmo_land(k):
