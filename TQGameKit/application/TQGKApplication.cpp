@@ -6,6 +6,8 @@
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/services/TQConnectivityManager.h"
+#include "TQGameKit/services/TQRatingManager.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
@@ -160,6 +162,8 @@ void TQGKApplication::appQuit() {
     TQScenesManager::purgeManager();
     TQConnectivityManager::purgeManager();
     TQGKGameManager::purgeManager();
+    TQRatingManager::purgeManager();
+    TQSocialGamingManager::purgeManager();
     TQTextManager::purgeManager();
     TQVideoPlayerManager::purgeManager();
     TQAudioEngine::purgeEngine();

@@ -2,6 +2,8 @@
 
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/physics/TQGKGameNode.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
+#include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/ui/TQPopupQueues.h"
 
 namespace {
@@ -114,4 +116,27 @@ void TQGKGameManager::showDialogBox(const std::string& title, float delay,
 
 void TQGKGameManager::unlockAchievement(const std::string& identifier) {
     TQPopupQueues::getShared()->unlockAchievement(identifier);
+}
+
+bool TQGKGameManager::showThirdPartyAchievements() {
+    TQSocialGamingManager* achievements = TQSocialGamingManager::sharedManager();
+    TQTextManager* texts = TQTextManager::sharedManager();
+    const bool firstService = achievements->getThirdPartyServiceType() == 1;
+    switch (achievements->showThirdPartyAchievements()) {
+        case 0:
+        case 1:
+            return true;
+        case 2:
+            showDialogBox(texts->getLine(firstService ? 9996 : 10000), 2);
+            return false;
+        case 3:
+            showDialogBox(texts->getLine(9988), 2);
+            return false;
+        case 4:
+            showDialogBox(texts->getLine(firstService ? 9997 : 10001), 2);
+            achievements->connectToThirdParty();
+            return false;
+        default:
+            return false;
+    }
 }

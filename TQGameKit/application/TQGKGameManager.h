@@ -56,6 +56,9 @@ class TQGKGameManager {
     void showDialogBox(const std::string& title, float delay, const std::string& text);
     // Earns an achievement ("tolmo.ach.0000" ...).
     void unlockAchievement(const std::string& identifier);
+    // Asks the achievements service to show its own list; when it cannot, tells the player why
+    // (a 2-second message) and, when not signed in, asks for a sign-in. True only when shown.
+    bool showThirdPartyAchievements();
 
   private:
     enum class SwitchKind { Cut, Fade, ForcedFade };

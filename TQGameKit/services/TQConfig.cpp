@@ -40,3 +40,15 @@ std::string TQConfig::getString(const std::string& key, const std::string& fallb
 bool TQConfig::has(const std::string& key) const {
     return values.count(key) != 0;
 }
+
+std::vector<std::string> TQConfig::getStringList(const std::string& key) const {
+    std::vector<std::string> out;
+    auto found = values.find(key);
+    if (found == values.end() || !found->second.isArray()) {
+        return out;
+    }
+    for (const engine::Value& item : found->second.asValueVector()) {
+        out.push_back(item.asString());
+    }
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Value.h"
 
@@ -23,6 +24,10 @@ class TQConfig {
     static constexpr const char* kSocialNetworkAppIdKey = "socialNetworkAppId";
     static constexpr const char* kTwitterLinkKey = "socialLinkTwitter";
     static constexpr const char* kFacebookLinkKey = "socialLinkFacebook";
+    // The achievements' identifiers on the outside service of this platform and of the other
+    // one: arrays of 14 texts in the order of the game's identifiers.
+    static constexpr const char* kAchievementServiceIdsKey = "achievementServiceIds";
+    static constexpr const char* kAchievementOtherServiceIdsKey = "achievementOtherServiceIds";
 
     // Read on first use (after the search paths are set up).
     static const TQConfig& shared();
@@ -32,6 +37,8 @@ class TQConfig {
     // The value of `key` as text (numbers are converted), or `fallback` when there is none.
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     bool has(const std::string& key) const;
+    // The texts of an array value (numbers converted); empty when there is none.
+    std::vector<std::string> getStringList(const std::string& key) const;
     // True when the file was found and held a dictionary.
     bool isLoaded() const { return loaded; }
 

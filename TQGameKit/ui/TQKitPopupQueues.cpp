@@ -2,7 +2,8 @@
 
 #include "TQGameKit/ui/TQDialogBox.h"
 #include "TQGameKit/ui/TQDialogBoxManager.h"
-#include "TQGameKit/ui/TQRecordingPopupQueues.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
+#include "TQGameKit/services/TQSocialGamingNotificationManager.h"
 
 namespace {
 // Messages of the game: text at half scale, opened and closed with the animation.
@@ -15,6 +16,7 @@ TQKitPopupQueues* TQKitPopupQueues::getInstance() {
 }
 
 void TQKitPopupQueues::removeAllObjectsInQueues() {
+    TQSocialGamingNotificationManager::sharedManager()->removeAllObjectsInQueue();
     TQDialogBoxManager::sharedManager()->removeAllObjectsInQueue();
 }
 
@@ -24,5 +26,5 @@ void TQKitPopupQueues::showDialogBox(const std::string& title, float delay,
 }
 
 void TQKitPopupQueues::unlockAchievement(const std::string& identifier) {
-    TQRecordingPopupQueues::getDefault()->unlockAchievement(identifier);
+    TQSocialGamingManager::sharedManager()->unlockAchievement(identifier);
 }

@@ -2,6 +2,7 @@
 
 #include "TQGameKit/ui/TQQueue.h"
 
+TQQueueObject::TQQueueObject() = default;
 TQQueueObject::~TQQueueObject() = default;
 
 bool TQQueueObject::init() {

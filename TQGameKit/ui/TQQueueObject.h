@@ -24,7 +24,7 @@ class TQQueueObject : public engine::Layer {
     TQQueue* getQueue() const { return queue.get(); }
 
   protected:
-    TQQueueObject() = default;
+    TQQueueObject();
 
   private:
     engine::RefPtr<TQQueue> queue;

@@ -8,7 +8,9 @@
 #include "TQGameKit/services/TQConfig.h"
 #include "TQGameKit/services/TQFacebookSDK.h"
 #include "TQGameKit/services/TQMobileAppTracking.h"
+#include "TQGameKit/services/TQRatingManager.h"
 #include "TQGameKit/services/TQTestFlightSDK.h"
+#include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "game/application/TLMScenes.h"
@@ -85,6 +87,13 @@ void TQPRJApplication::appVersionsDiffLogic(engine::String*, engine::String* sto
             settings->setBool(true, newKey);
         }
     }
+}
+
+void TQPRJApplication::loadRatingManager() {
+    // The prompt's title is the message asking for a rating (text line 10).
+    TQRatingManager::sharedManager()->setTitleAndUrl(
+        TQTextManager::sharedManager()->getLine(10),
+        TQConfig::shared().getString(TQConfig::kStoreUrlKey));
 }
 
 void TQPRJApplication::prjAppResume() {

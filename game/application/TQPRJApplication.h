@@ -17,6 +17,7 @@ class TQPRJApplication : public TQGKApplication {
     void appVersionsDiffLogic(engine::String* runningVersion,
                               engine::String* storedVersion) override;
     void loadMainResources() override {}
+    void loadRatingManager() override;
     void loadPushServices() override {}
     void prjAppPause() override {}
     void prjAppResume() override;

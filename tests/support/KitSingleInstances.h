@@ -7,6 +7,8 @@
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/services/TQConnectivityManager.h"
+#include "TQGameKit/services/TQRatingManager.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
@@ -19,6 +21,8 @@ inline void resetKitInstances() {
     engine::AutoreleasePool::current().drain();
     engine::Director::purgeInstance();
     TQGKGameManager::purgeManager();
+    TQRatingManager::purgeManager();
+    TQSocialGamingManager::purgeManager();
     TQDialogBoxManager::purgeManager();
     TQScenesManager::purgeManager();
     TQTextManager::purgeManager();
