@@ -26,11 +26,12 @@ class TLMLevelRecordsTest : public progressiontest::ProgressionTest {
   protected:
     void SetUp() override {
         ProgressionTest::SetUp();
-        TQPopupQueues::setShared(nullptr);
+        TQPopupQueues::setShared(TQRecordingPopupQueues::getDefault());
         TQRecordingPopupQueues::getDefault()->clear();
     }
 
     void TearDown() override {
+        TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
         TQGKGameManager::purgeManager();
         ProgressionTest::TearDown();

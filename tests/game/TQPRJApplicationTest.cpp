@@ -44,7 +44,6 @@ class TQPRJApplicationTest : public ::testing::Test {
         files->setWritablePath(dataDir.getPath());
         files->setResourceRoot(TLM_BUILT_RESOURCES);
         TQPopupQueues::setShared(TQRecordingPopupQueues::getDefault());
-        TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
     }
 
@@ -52,6 +51,7 @@ class TQPRJApplicationTest : public ::testing::Test {
         quit();
         engine::KeyValueStore::purgeInstance();
         engine::FileUtils::destroyInstance();
+        TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
     }
 
