@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/physics/TQLevelText.h"
@@ -30,12 +32,13 @@ engine::Vec2 toPoint(const ClipperLib::IntPoint& p) {
     return engine::Vec2(static_cast<float>(p.X), static_cast<float>(p.Y));
 }
 
-// Index of the point of `points` nearest to `target` (the first of equals).
+// Index of the point of `points` nearest to `target` (the first of equals). Squared distances
+// order the points as the distances do.
 size_t nearestIndex(const std::vector<engine::Vec2>& points, const engine::Vec2& target) {
     size_t best = 0;
-    float bestDistance = points[0].distance(target);
+    float bestDistance = (points[0] - target).lengthSquared();
     for (size_t i = 1; i < points.size(); ++i) {
-        const float d = points[i].distance(target);
+        const float d = (points[i] - target).lengthSquared();
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -43,6 +46,63 @@ size_t nearestIndex(const std::vector<engine::Vec2>& points, const engine::Vec2&
     }
     return best;
 }
+
+// The same answers as nearestIndex for many targets over one point list: the points sorted by
+// x, each search widening from the target's x until no nearer point can lie further out.
+class NearestPointFinder {
+  public:
+    explicit NearestPointFinder(const std::vector<engine::Vec2>& points) : points(points) {
+        byX.reserve(points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            byX.push_back({points[i].x, i});
+        }
+        std::sort(byX.begin(), byX.end());
+    }
+
+    size_t nearest(const engine::Vec2& target) const {
+        size_t best = points.size();
+        float bestDistance = 0.0f;
+        const auto consider = [&](size_t index) {
+            const float d = (points[index] - target).lengthSquared();
+            if (best == points.size() || d < bestDistance || (d == bestDistance && index < best)) {
+                best = index;
+                bestDistance = d;
+            }
+        };
+        const auto start =
+            std::lower_bound(byX.begin(), byX.end(), std::make_pair(target.x, size_t(0)));
+        for (auto it = start; it != byX.end(); ++it) {
+            const float dx = it->first - target.x;
+            if (best != points.size() && dx * dx > bestDistance) {
+                break;
+            }
+            consider(it->second);
+        }
+        for (auto it = start; it != byX.begin();) {
+            --it;
+            const float dx = target.x - it->first;
+            if (best != points.size() && dx * dx > bestDistance) {
+                break;
+            }
+            consider(it->second);
+        }
+        return best;
+    }
+
+  private:
+    const std::vector<engine::Vec2>& points;
+    std::vector<std::pair<float, size_t>> byX;
+};
+
+// Equal points (as == compares them: 0 and -0 alike) hash alike.
+struct PointHash {
+    size_t operator()(const engine::Vec2& p) const {
+        const std::hash<float> hash;
+        const float x = p.x == 0.0f ? 0.0f : p.x;
+        const float y = p.y == 0.0f ? 0.0f : p.y;
+        return hash(x) * 31u + hash(y);
+    }
+};
 
 void appendQuad(std::vector<engine::Vec2>& quads, const engine::Vec2& o1, const engine::Vec2& o2,
                 const engine::Vec2& i1, const engine::Vec2& i2) {
@@ -328,8 +388,11 @@ std::vector<engine::Vec2> Ground::removeDuplicatesFromArray(
     const std::vector<engine::Vec2>& points) {
     std::vector<engine::Vec2> unique;
     unique.reserve(points.size());
+    // The points met so far, so that an outline of many points is not searched once per point.
+    std::unordered_set<engine::Vec2, PointHash> seen;
+    seen.reserve(points.size());
     for (const engine::Vec2& p : points) {
-        if (std::find(unique.begin(), unique.end(), p) == unique.end()) {
+        if (seen.insert(p).second) {
             unique.push_back(p);
         }
     }
@@ -392,10 +455,12 @@ std::vector<engine::Vec2> Ground::convertPointsArrayForPolygonWithHolesUsingRatc
     }
 
     quads.reserve(n * 4);
+    const NearestPointFinder finder(inset);
+    size_t next = finder.nearest(o[0]);
     for (size_t k = 0; k < n; ++k) {
-        const engine::Vec2& o1 = o[k];
-        const engine::Vec2& o2 = o[(k + 1) % n];
-        appendQuad(quads, o1, o2, inset[nearestIndex(inset, o1)], inset[nearestIndex(inset, o2)]);
+        const size_t current = next;
+        next = finder.nearest(o[(k + 1) % n]);
+        appendQuad(quads, o[k], o[(k + 1) % n], inset[current], inset[next]);
     }
     return quads;
 }

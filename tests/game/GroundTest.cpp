@@ -225,6 +225,7 @@ TEST_F(GroundObjectTest, GeometryHelpers) {
          {{2, 2}, {0, 0}, {1, 0}, {2, 2}, {0, 0}},
          {{2, 2}, {0, 0}, {1, 0}}},
         {"equal in x only is kept", {{1, 0}, {1, 2}}, {{1, 0}, {1, 2}}},
+        {"minus zero equals zero", {{0, 1}, {-0.0f, 1}, {3, 3}}, {{0, 1}, {3, 3}}},
         {"empty", {}, {}},
     };
     for (const DuplicatesCase& c : kDuplicates) {
@@ -281,6 +282,13 @@ TEST_F(GroundObjectTest, BorderQuadsPairOutlineEdgesWithTheInset) {
          outline,
          {i0, i1, i3},
          {a, b, i0, i1, b, c, i1, i3, c, a, i3, i0}},
+        // Ties go to the inset point that comes first: b before c at B, a before d at D.
+        {"equally near inset points: the first one",
+         {{10, 10}, {10, -10}, {-10, -10}, {-10, 10}},
+         {{-6, 6}, {-7, -10}, {-10, -7}, {6, -6}},
+         {Vec2(-10, 10), Vec2(-10, -10), Vec2(-6, 6), Vec2(-7, -10), Vec2(-10, -10), Vec2(10, -10),
+          Vec2(-7, -10), Vec2(6, -6), Vec2(10, -10), Vec2(10, 10), Vec2(6, -6), Vec2(-6, 6),
+          Vec2(10, 10), Vec2(-10, 10), Vec2(-6, 6), Vec2(-6, 6)}},
         // Around the origin the outline counts as convex: the many-points case does not apply.
         {"convex outline with more inset points",
          {{50, -50}, {-50, -50}, {-50, 50}},
