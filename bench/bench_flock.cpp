@@ -16,6 +16,7 @@
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/services/TQAudioEngine.h"
+#include "bench/BenchBodies.h"
 #include "bench/BenchSupport.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
@@ -88,21 +89,6 @@ void makeWalls(b2World& world) {
     }
 }
 
-// A box as the level reader leaves it: static, the reader's fixture values.
-b2Body* makeReaderBox(b2World& world, const b2Vec2& position, float halfWidth, float halfHeight) {
-    b2BodyDef definition;
-    definition.position = position;
-    b2Body* body = world.CreateBody(&definition);
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 1.0f;
-    fixture.friction = 1.0f;
-    body->CreateFixture(&fixture);
-    return body;
-}
-
 // What the game makes of a chicken's or the hero's box: the lower corners cut, dynamic, fixed
 // rotation, its filter; awake and never sleeping, as the walking keeps it.
 b2Body* makeWalker(b2World& world, const b2Vec2& position, float halfWidth, float halfHeight,
@@ -150,14 +136,16 @@ class FlockScene {
         b2World* world = level->getB2World();
         makeGround(*world);
         makeWalls(*world);
-        level->svgPhysicsCallbackWithBody(makeReaderBox(*world, kDoorPosition, 0.5f, 0.75f),
+        level->svgPhysicsCallbackWithBody(bench::makeReaderBox(*world, kDoorPosition, 0.5f, 0.75f),
                                           "obj=Door");
         for (int i = 0; i < kChickens; ++i) {
             level->svgPhysicsCallbackWithBody(
-                makeReaderBox(*world, chickenPosition(i), kChickenHalfWidth, kChickenHalfHeight),
+                bench::makeReaderBox(*world, chickenPosition(i), kChickenHalfWidth,
+                                     kChickenHalfHeight),
                 chickenFacesLeft(i) ? "obj=Chicken,set=facingLeft:1" : "obj=Chicken");
         }
-        b2Body* heroBody = makeReaderBox(*world, kHeroStart, kHeroHalfWidth, kHeroHalfHeight);
+        b2Body* heroBody =
+            bench::makeReaderBox(*world, kHeroStart, kHeroHalfWidth, kHeroHalfHeight);
         level->svgPhysicsCallbackWithBody(heroBody, "obj=Tolmo");
         hero = dynamic_cast<Tolmo*>(level->getActivationSource());
         level->prjLoadedWorldLogic();
@@ -253,7 +241,7 @@ void stepWorldAlone(benchmark::State& state, bool walking) {
         world->SetContinuousPhysics(true);
         makeGround(*world);
         makeWalls(*world);
-        b2Body* door = makeReaderBox(*world, kDoorPosition, 0.5f, 0.75f);
+        b2Body* door = bench::makeReaderBox(*world, kDoorPosition, 0.5f, 0.75f);
         door->GetFixtureList()->SetSensor(true);
         std::vector<b2Body*> chickens;
         for (int i = 0; i < kChickens; ++i) {

@@ -9,6 +9,7 @@
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/physics/TQB2NodeAdvanced.h"
+#include "bench/BenchBodies.h"
 #include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
@@ -41,19 +42,9 @@ b2Body* makeGround(b2World& world) {
     return body;
 }
 
-// A crate as the level reader leaves it: static, the reader's fixture values.
+// A crate as the level reader leaves it.
 b2Body* makeCrate(b2World& world, const b2Vec2& position) {
-    b2BodyDef definition;
-    definition.position = position;
-    b2Body* body = world.CreateBody(&definition);
-    b2PolygonShape box;
-    box.SetAsBox(kHalfSide, kHalfSide);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 1.0f;
-    fixture.friction = 1.0f;
-    body->CreateFixture(&fixture);
-    return body;
+    return bench::makeReaderBox(world, position, kHalfSide, kHalfSide);
 }
 
 void BM_GameFrame(benchmark::State& state) {
