@@ -240,7 +240,39 @@ def tolmo_bubble():
     return d
 
 
+# The game places every frame's centre on the body's centre. A chicken's body is about 20 x 22
+# points and the hero's about 24 x 30 in the levels, so the drawings are fitted into their
+# frames with the feet on the bottom of the body: a chicken's 11 points below the centre, the
+# hero's 15.
+CHICKEN_FIT = (0.85, -4.3)
+HERO_FIT = (0.75, -3.75)
+
+
+def fitted(doc, fit):
+    k, dy = fit
+    cx, cy = doc.w / 2.0, doc.h / 2.0
+    out = Doc(doc.w, doc.h)
+    out.embed(doc, "translate(%s %s) scale(%s) translate(%s %s)" % (n(cx), n(cy + dy), n(k),
+                                                                   n(-cx), n(-cy)))
+    return out
+
+
 def write(w):
+    _write(_Fitting(w))
+
+
+class _Fitting:
+    """Saves the frames of each character fitted to its body."""
+
+    def __init__(self, writer):
+        self.writer = writer
+
+    def save(self, relative, doc):
+        fit = CHICKEN_FIT if relative.startswith("tlm_ais/") else HERO_FIT
+        self.writer.save(relative, fitted(doc, fit))
+
+
+def _write(w):
     for k in range(10):
         w.save("tlm_ais/tlm_ais_chicken_legs_e%04d.svg" % k, chicken_legs(k))
     for k, kind in enumerate(("normal", "door", "dying")):
