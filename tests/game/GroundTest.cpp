@@ -152,6 +152,15 @@ TEST_F(GroundObjectTest, RepeatedDefaultDeltaDoesNotRebuild) {
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(ground->getBorderDeltaAttempts(), std::vector<unsigned>{16});
     EXPECT_EQ(ground->getFilledPolygon()->getBorderQuadCount(), 4u);
+
+    // Widths that are no positive number leave the ground with its fill and no border.
+    for (const char* delta : {"0", "-5", "none"}) {
+        SCOPED_TRACE(delta);
+        ground->setParameters({{"delta", engine::Value(delta)}});
+        EXPECT_FALSE(ground->hasBorder());
+        EXPECT_EQ(ground->getFilledPolygon()->getBorderQuadCount(), 0u);
+        EXPECT_EQ(ground->getFilledPolygon()->getFillPolygonCount(), 1u);
+    }
 }
 
 TEST_F(GroundObjectTest, RectangleBorderRunsJustInsideTheOutlineWithAnIrregularInnerEdge) {

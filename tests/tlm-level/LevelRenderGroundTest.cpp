@@ -40,30 +40,59 @@ bool near(const uint8_t* pixel, Rgb c, int tolerance) {
            std::abs(pixel[2] - c.b) <= tolerance;
 }
 
-TEST(LevelRenderGroundTest, RenderShowsTheGroundsFillAndBorder) {
-    const Rgb fill{200, 40, 40};
-    const Rgb border{40, 200, 40};
-    const std::filesystem::path root =
-        std::filesystem::path(::testing::TempDir()) / "tlm_level_ground_resources";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "res_gfx_s");
-    // At scale 1 a border 32 pixels high makes the level's default width of 32 an 8-point band.
-    writePicture(root / "res_gfx_s" / "tlm_tile_fill_e0000.pvr.ccz", 64, 64, fill);
-    writePicture(root / "res_gfx_s" / "tlm_tile_border_e0000.pvr.ccz", 64, 32, border);
+constexpr Rgb kFill{200, 40, 40};
+constexpr Rgb kBorder{40, 200, 40};
 
+// A resource root holding only the ground textures of `style`, one colour each; at scale 1 a
+// border 32 pixels high makes the level's default width of 32 an 8-point band.
+class LevelRenderGroundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = std::filesystem::path(::testing::TempDir()) / "tlm_level_ground_resources";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "res_gfx_s");
+        for (int style : {0, 1}) {
+            const std::string n = std::to_string(style);
+            writePicture(root / "res_gfx_s" / ("tlm_tile_fill_e000" + n + ".pvr.ccz"), 64, 64,
+                         kFill);
+            writePicture(root / "res_gfx_s" / ("tlm_tile_border_e000" + n + ".pvr.ccz"), 64, 32,
+                         kBorder);
+        }
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(root);
+        std::remove(out.c_str());
+    }
+
+    // Renders a fixture of tests/fixtures/terrain at 480 x 320; the pixels (RGB or RGBA rows
+    // from the top).
+    void render(const std::string& level) {
+        const leveltest::Run run =
+            leveltest::runTool({"render", std::string(TLM_FIXTURES_DIR) + "/terrain/" + level, "-o",
+                                out, "--size", "480x320", "--resources", root.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string error;
+        ASSERT_TRUE(picture.initWithFile(out, error)) << error;
+        ASSERT_EQ(picture.getWidth(), 480u);
+        channels = picture.getPixels().size() / (480u * 320u);
+    }
+
+    // The pixel at (x, y) in points, y up.
+    const uint8_t* at(int x, int y) const {
+        return &picture.getPixels()[((319 - y) * 480 + x) * channels];
+    }
+
+    std::filesystem::path root;
     const std::string out = ::testing::TempDir() + "tlm_level_ground.png";
-    const leveltest::Run run = leveltest::runTool(
-        {"render", std::string(TLM_FIXTURES_DIR) + "/terrain/ground_rectangle.svg", "-o", out,
-         "--size", "480x320", "--resources", root.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
     engine::Image picture;
-    std::string error;
-    ASSERT_TRUE(picture.initWithFile(out, error)) << error;
-    ASSERT_EQ(picture.getWidth(), 480u);
-    const std::vector<uint8_t>& pixels = picture.getPixels();
-    const size_t channels = pixels.size() / (480u * 320u);
-    // The ground spans x 40 to 440 and y 20 to 120 points (y up); rows count from the top.
-    const auto at = [&](int x, int y) { return &pixels[((319 - y) * 480 + x) * channels]; };
+    size_t channels = 4;
+};
+
+TEST_F(LevelRenderGroundTest, RenderShowsTheGroundsFillAndBorder) {
+    render("ground_rectangle.svg");
+    // The ground spans x 40 to 440 and y 20 to 120 points (y up).
+    const Rgb fill = kFill;
+    const Rgb border = kBorder;
     struct Probe {
         const char* name;
         int x, y;
@@ -84,8 +113,35 @@ TEST(LevelRenderGroundTest, RenderShowsTheGroundsFillAndBorder) {
         EXPECT_EQ(near(px, p.color, 12), p.expected)
             << "got (" << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]) << ")";
     }
-    std::remove(out.c_str());
-    std::filesystem::remove_all(root);
+}
+
+// A landscape of curves (whose flattening repeats points) seen down a few columns: sky, then
+// the border band where the outline passes, then fill down to the bottom of the screen (the
+// columns pass beside the ledge).
+TEST_F(LevelRenderGroundTest, CurvedGroundShowsItsBorderAlongTheOutlineAboveTheFill) {
+    render("hills_level.svg");
+    for (int x : {20, 100, 200, 280, 460}) {
+        SCOPED_TRACE("column " + std::to_string(x));
+        int firstBorder = -1;
+        for (int y = 319; y >= 0 && firstBorder < 0; --y) {
+            if (near(at(x, y), kBorder, 12)) {
+                firstBorder = y;
+            }
+        }
+        ASSERT_GT(firstBorder, 60) << "no border in this column";
+        EXPECT_LT(firstBorder, 160);
+        // The band ends within its width and a little wave, then the fill begins.
+        int fillStart = -1;
+        for (int y = firstBorder; y > firstBorder - 20 && fillStart < 0; --y) {
+            if (near(at(x, y), kFill, 12)) {
+                fillStart = y;
+            }
+        }
+        ASSERT_GE(fillStart, 0) << "no fill under the border";
+        for (int y = fillStart - 2; y >= 0; y -= 7) {
+            EXPECT_TRUE(near(at(x, y), kFill, 12)) << "y " << y;
+        }
+    }
 }
 
 }  // namespace
