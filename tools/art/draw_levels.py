@@ -80,7 +80,7 @@ def fill_tile(style):
     for y in (10, 42):
         for rep in (-64, 0, 64):
             d.add('<path d="M-4 %s Q16 %s 32 %s T68 %s L68 %s Q48 %s 32 %s T-4 %s Z" fill="%s" '
-                  'fill-opacity="0.35"/>' % (n(y + rep), n(y - 4 + rep), n(y + rep), n(y + rep),
+                  'fill-opacity="0.2"/>' % (n(y + rep), n(y - 4 + rep), n(y + rep), n(y + rep),
                                              n(y + 8 + rep), n(y + 12 + rep), n(y + 8 + rep),
                                              n(y + 8 + rep), darker(s["soil"], 0.2)))
     for x, y, c in scatter(11, 7 + style, 64, 64):
@@ -96,34 +96,29 @@ def fill_tile(style):
 
 
 def border_strip(style):
-    """The rim along a ground's outline: the top row lies on the outline."""
+    """The rim along a ground's outline: the top row lies on the outline. The game squeezes the
+    strip to its border width (32 texture pixels of 128 by default, a quarter of its height),
+    so everything is drawn four times taller than it shows."""
     s = STYLES[style]
     d = Doc(64, 32)
     g = s["grass"]
-    # Scalloped lower edge of the grass, repeating every 16 points.
-    edge = "M-16 0 L80 0 L80 16"
-    for k in range(6, -2, -1):
-        x = k * 16 - 16
-        edge += " Q%s %s %s 16 Q%s %s %s 16" % (n(x + 12), n(24), n(x + 8), n(x + 4), n(22), n(x))
-    edge += " Z"
-    soil_shadow = d.linear(0, 12, 0, 32, [(0, darker(s["soil"], 0.35), 0.8),
-                                          (1, darker(s["soil"], 0.35), 0)])
-    d.add('<rect x="0" y="12" width="64" height="20" fill="%s"/>' % soil_shadow)
-    d.add('<path d="%s" fill="%s"/>' % (edge, darker(g, 0.2)))
-    d.add('<path d="%s" fill="%s" transform="translate(0 -3)"/>' % (edge, g))
-    d.add('<rect x="0" y="0" width="64" height="5" fill="%s"/>' % lighter(g, 0.25))
-    d.add('<rect x="0" y="0" width="64" height="1.6" fill="%s"/>' % OUTLINE)
-    for x, y, c in scatter(7, 3 + style, 64, 8):
+    shade = darker(g, 0.22) if style != 3 else "#b9d3e6"
+    # Tufts hanging from the rim, repeating every 8 points so the strip tiles along its length.
+    tufts = "M-8 0 L72 0 L72 18"
+    for k in range(9, -2, -1):
+        x = k * 8 - 8
+        depth = 31 if k % 2 == 0 else 26
+        tufts += " L%s %s L%s 18" % (n(x + 4), n(depth), n(x))
+    tufts += " Z"
+    d.add('<path d="%s" fill="%s" transform="translate(0 1.5)"/>' % (tufts, darker(shade, 0.35)))
+    d.add('<path d="%s" fill="%s"/>' % (tufts, shade))
+    d.add('<rect x="0" y="0" width="64" height="17" fill="%s"/>' % g)
+    d.add('<rect x="0" y="4" width="64" height="5" fill="%s"/>' % lighter(g, 0.3))
+    d.add('<rect x="0" y="0" width="64" height="4.5" fill="%s"/>' % OUTLINE)
+    for x, y, c in scatter(5, 3 + style, 64, 1):
         for rep in (-64, 0, 64):
-            px = x + rep
-            if -4 < px < 68:
-                d.add('<path d="M%s %s q1 -3 2 0" fill="none" stroke="%s" stroke-width="0.8" '
-                      'stroke-linecap="round"/>' % (n(px), n(y + 6), darker(g, 0.3)))
-    if style == 3:
-        for x, y, c in scatter(6, 11, 64, 4):
-            for rep in (-64, 0, 64):
-                d.add('<circle cx="%s" cy="%s" r="%s" fill="#cfe3f2"/>'
-                      % (n(x + rep), n(y + 9), n(1 + c)))
+            d.add('<circle cx="%s" cy="13" r="%s" fill="%s"/>'
+                  % (n(x + rep), n(0.8 + 0.6 * c), s["berry"] if style != 3 else "#ffffff"))
     return d
 
 
