@@ -19,8 +19,8 @@
 #include "game/level/TQPRJGameNode.h"
 #include "game/objects/Box.h"
 #include "game/objects/Door.h"
+#include "game/objects/TLMCharacterAnimation.h"
 #include "game/objects/TLMCollisionFilter.h"
-#include "game/objects/TLMFadeOut.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
 #include "game/objects/TLMSampleNames.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 // Cut of the two lower corners, metres.
 constexpr float kCornerCutX = 0.1f;
 constexpr float kCornerCutY = 0.04f;
@@ -55,10 +54,6 @@ constexpr float kPointAtDoorMinDistance = 60.0f;
 
 // Rotation of a walking chicken, degrees either way.
 constexpr float kMaxWalkingRotation = 25.0f;
-// Anchor bob: 20 steps of the frame counter × 0.55, 0.00125 of the height per step.
-constexpr float kBobRate = 0.55f;
-constexpr int kBobSteps = 20;
-constexpr float kBobStep = 0.00125f;
 
 // The sweat emitter sits behind and above the chicken (points).
 constexpr float kSweatOffsetX = 12.0f;
@@ -520,12 +515,7 @@ void Chicken::stopAnimationAndPhysics() {
 // -------------------------------------------------------------------------
 
 void Chicken::setBobAnchor(bool on) {
-    float y = 0.5f;
-    if (on) {
-        const int k = static_cast<int>(static_cast<float>(frameCounter) * kBobRate) % kBobSteps;
-        y -= kBobStep * static_cast<float>(k <= 9 ? k : 19 - k);
-    }
-    const engine::Vec2 anchor(0.5f, y);
+    const engine::Vec2 anchor = on ? TLMBobAnchor(frameCounter) : engine::Vec2(0.5f, 0.5f);
     bodySprite->setAnchorPoint(anchor);
     armsSprite->setAnchorPoint(anchor);
 }
@@ -638,7 +628,7 @@ void Chicken::runAnimation() {
             } else if (const Door* exit = door()) {
                 const engine::Vec2 to = exit->getPosition() - getPosition();
                 if (std::sqrt(to.x * to.x + to.y * to.y) >= kPointAtDoorMinDistance) {
-                    setRotation(-std::atan2(to.y, to.x) * kRadiansToDegrees);
+                    setRotation(-std::atan2(to.y, to.x) * kDegreesPerRadian);
                 }
             }
             break;

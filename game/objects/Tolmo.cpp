@@ -20,8 +20,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
+#include "game/objects/TLMCharacterAnimation.h"
 #include "game/objects/TLMCollisionFilter.h"
-#include "game/objects/TLMFadeOut.h"
 #include "game/objects/TLMObjectTypes.h"
 #include "game/objects/TLMSampleNames.h"
 
@@ -53,10 +53,6 @@ constexpr float kSlideSpeed = 0.2f;
 constexpr uint32_t kSlideTail = 15;
 // Frames between a touch or release voice and the next.
 constexpr uint32_t kTouchVoiceSpacing = 5;
-// Anchor bob: 20 steps of the frame counter × 0.55, 0.00125 of the height per step.
-constexpr float kBobRate = 0.55f;
-constexpr int kBobSteps = 20;
-constexpr float kBobStep = 0.00125f;
 
 constexpr const char* kBlinkSound = "tlm_fx_tolmo_blink";
 constexpr const char* kSlideSound = "tlm_fx_tolmo_slide";
@@ -378,12 +374,7 @@ void Tolmo::playerHasUsedHelp() {
 // ------------------------------------------------------------------------------------
 
 void Tolmo::setBobAnchor(bool on) {
-    float y = 0.5f;
-    if (on) {
-        const int k = static_cast<int>(static_cast<float>(frameCounter) * kBobRate) % kBobSteps;
-        y -= kBobStep * static_cast<float>(k <= 9 ? k : 19 - k);
-    }
-    const engine::Vec2 anchor(0.5f, y);
+    const engine::Vec2 anchor = on ? TLMBobAnchor(frameCounter) : engine::Vec2(0.5f, 0.5f);
     for (engine::Sprite* part : {static_cast<engine::Sprite*>(armSpriteB.get()),
                                  static_cast<engine::Sprite*>(armSpriteA.get()), bodySprite.get(),
                                  static_cast<engine::Sprite*>(mouthSprite.get()),

@@ -654,3 +654,40 @@ TEST_F(ChickenSoundsTest, ADyingChickenIsRescuedByTheHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChickenAnimationTest : public flocktest::FlockTest {};
+
+TEST_F(ChickenAnimationTest, BodyAndArmsBobWhileItWalksAndStopWithWings) {
+    loadLevel("pen_with_high_door.svg");
+    Chicken* chicken = addChicken(3.0f, kFloorTop);
+    ASSERT_NE(chicken, nullptr);
+    startLevel();
+    std::set<int> depths;
+    for (int frame = 0; frame < 40; ++frame) {
+        host.step();
+        const int k = static_cast<int>(static_cast<float>(chicken->getFrameCounter()) * 0.55f) % 20;
+        const int depth = k <= 9 ? k : 19 - k;
+        depths.insert(depth);
+        SCOPED_TRACE("counter " + std::to_string(chicken->getFrameCounter()));
+        EXPECT_FLOAT_EQ(chicken->getBodySprite()->getAnchorPoint().y, 0.5f - 0.00125f * depth);
+        EXPECT_FLOAT_EQ(chicken->getArmsSprite()->getAnchorPoint().y, 0.5f - 0.00125f * depth);
+        EXPECT_FLOAT_EQ(chicken->getBodySprite()->getAnchorPoint().x, 0.5f);
+    }
+    // Down to 9 steps and back up within 40 frames.
+    EXPECT_EQ(depths.size(), 10u);
+    // The walking cycle: legs frames 0 to 7, one every two frames.
+    const int legs = chicken->getFileSuffixFrameNumber();
+    EXPECT_EQ(legs, static_cast<int>(chicken->getFrameCounter() * 0.5f) % 8);
+    EXPECT_LE(std::fabs(chicken->getRotation()), 25.0f);
+
+    chicken->playerHasUsedHelp();
+    host.step();
+    EXPECT_FLOAT_EQ(chicken->getBodySprite()->getAnchorPoint().y, 0.5f);
+    EXPECT_EQ(chicken->getFileSuffixFrameNumber(), 8);
+    // No emitter in flight.
+    EXPECT_FALSE(chicken->getEmitter() != nullptr && chicken->getEmitter()->isVisible());
+}
+
+}  // namespace

@@ -1,6 +1,12 @@
-#include "game/objects/TLMFadeOut.h"
+#include "game/objects/TLMCharacterAnimation.h"
 
 #include "engine/scene/Node.h"
+
+namespace {
+constexpr float kBobRate = 0.55f;
+constexpr int kBobSteps = 20;
+constexpr float kBobStep = 0.00125f;
+}  // namespace
 
 void TLMFadeOutStep(engine::Node* node) {
     const uint8_t opacity = node->getOpacity();
@@ -21,4 +27,9 @@ void TLMFadeOutStep(engine::Node* node) {
         const uint8_t own = child->getOpacity();
         child->setOpacity(static_cast<uint8_t>(own > kTLMFadeOutStep ? own - kTLMFadeOutStep : 0));
     }
+}
+
+engine::Vec2 TLMBobAnchor(int32_t frameCounter) {
+    const int k = static_cast<int>(static_cast<float>(frameCounter) * kBobRate) % kBobSteps;
+    return engine::Vec2(0.5f, 0.5f - kBobStep * static_cast<float>(k <= 9 ? k : 19 - k));
 }
