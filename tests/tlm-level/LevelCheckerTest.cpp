@@ -95,6 +95,27 @@ TEST(LevelCheckerTest, WarnsOfEveryDesignersMistakeInItsPlace) {
     }
 }
 
+TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) {
+    expectWarnings(
+        warningsOf("object_mistakes.svg"),
+        {
+            {7,
+             "rect id=\"plank\": Wood does not read the parameter 'Style' (did you mean "
+             "'style'?"},
+            {8, "rect id=\"crate\": Box does not read the parameter 'size' (it reads none)"},
+            {9,
+             "rect id=\"fluteIn\": no flute has the number 2 this flute sends to: it does "
+             "nothing"},
+            {10, "Flute parameter 'orientation' is '5', not an orientation 0, 1, 2 or 3"},
+            {11, "Gate parameter 'tX' is 'abc', not a number"},
+            {11, "rect id=\"gateAlone\": no button drives this gate (number 4): it never moves"},
+            {12, "the button's target gate number 7 does not exist: pressing it does nothing"},
+            {0, "the geyser source at (12.00, 1.25) m has no geyser standing over it"},
+            {0, "no geyser source stands under the geyser at (14.60, 3.00) m: it never wakes"},
+            {0, "the geyser at (16.60, 1.38) m is 1 m high or less"},
+        });
+}
+
 TEST(LevelCheckerTest, WarnsOfPathsTheReaderCannotDraw) {
     expectWarnings(warningsOf("inkscape_relative_paths.svg"),
                    {

@@ -10,6 +10,7 @@
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/physics/TQLevelText.h"
 #include "tools/tlm-level/GameDataText.h"
+#include "tools/tlm-level/ObjectChecks.h"
 #include "tools/tlm-level/PathDataCommands.h"
 
 namespace {
@@ -390,12 +391,13 @@ std::vector<Warning> LevelChecker::checkSkippedItems(const LevelRecord& level) {
 
 std::vector<Warning> LevelChecker::check(const LevelDocument& document, const LevelRecord& level) {
     std::vector<Warning> all;
-    for (auto* part : {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys,
-                       &checkGameConfig, &checkHeroAndDoor}) {
+    for (auto* part :
+         {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys, &checkGameConfig,
+          &checkHeroAndDoor, &ObjectChecks::checkParameters, &ObjectChecks::checkPartners}) {
         std::vector<Warning> found = part(document);
         all.insert(all.end(), found.begin(), found.end());
     }
-    for (auto* part : {&checkBodies, &checkSkippedItems}) {
+    for (auto* part : {&checkBodies, &checkSkippedItems, &ObjectChecks::checkGeysers}) {
         std::vector<Warning> found = part(level);
         all.insert(all.end(), found.begin(), found.end());
     }

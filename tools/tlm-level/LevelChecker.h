@@ -10,8 +10,8 @@
 // What a level designer would want to know about a level file before playing it: paths drawn
 // with commands the reader skips, layers whose label almost reads "physics:" or "gfx:",
 // sublayers, game data with unknown object names, keys or misplaced "set", physics and settings
-// keys the game does not know, a hero or door missing or doubled, bodies without fixtures, and
-// everything the reader itself left out.
+// keys the game does not know, a hero or door missing or doubled, bodies without fixtures,
+// object parameters and partners (ObjectChecks), and everything the reader itself left out.
 class LevelChecker {
   public:
     struct Warning {

@@ -1,0 +1,343 @@
+#include "tools/tlm-level/ObjectChecks.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_fixture.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "TQGameKit/physics/TQLevelText.h"
+#include "tools/tlm-level/GameDataText.h"
+
+namespace {
+
+using Warning = ObjectChecks::Warning;
+using Element = tinyxml2::XMLElement;
+
+enum class Kind { Integer, Orientation, Number, Bool };
+
+struct Parameter {
+    std::string_view name;
+    Kind kind;
+};
+
+const std::map<std::string, std::vector<Parameter>>& parameterTable() {
+    static const std::map<std::string, std::vector<Parameter>> table = {
+        {"Chicken", {{"facingLeft", Kind::Bool}}},
+        {"Ground", {{"delta", Kind::Number}}},
+        {"Wood", {{"style", Kind::Integer}}},
+        {"Gate", {{"number", Kind::Integer}, {"tX", Kind::Number}, {"tY", Kind::Number}}},
+        {"Button", {{"target", Kind::Integer}, {"orientation", Kind::Orientation}}},
+        {"Flute",
+         {{"number", Kind::Integer},
+          {"target", Kind::Integer},
+          {"orientation", Kind::Orientation},
+          {"flip", Kind::Bool},
+          {"canFlipChicken", Kind::Bool},
+          {"miniVelX", Kind::Number}}},
+    };
+    return table;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+void add(std::vector<Warning>& warnings, const Element* element, std::string message) {
+    warnings.push_back({element != nullptr ? element->GetLineNum() : 0, std::move(message)});
+}
+
+// Whether the whole of `text` reads as the kind (a number must be all number; a bool is any
+// text, as the game reads one).
+bool readsAs(std::string_view text, Kind kind) {
+    if (kind == Kind::Bool) {
+        return true;
+    }
+    size_t consumed = 0;
+    const double value = TQLevelText::readNumber(text, &consumed);
+    if (consumed == 0 || consumed != text.size() || !std::isfinite(value)) {
+        return false;
+    }
+    if (kind == Kind::Number) {
+        return true;
+    }
+    if (value != std::floor(value) || value < 0 || value > 65535) {
+        return false;
+    }
+    return kind != Kind::Orientation || value <= 3;
+}
+
+const char* kindText(Kind kind) {
+    switch (kind) {
+        case Kind::Integer:
+            return "a whole number from 0 to 65535";
+        case Kind::Orientation:
+            return "an orientation 0, 1, 2 or 3";
+        case Kind::Number:
+            return "a number";
+        default:
+            return "a flag";
+    }
+}
+
+// An object of the document: its name, its parameters (those of the "set" after its "obj") and
+// where it is.
+struct DocumentObject {
+    const Element* element = nullptr;
+    std::string name;
+    LevelRecord::Texts parameters;
+    std::vector<std::string> parameterOrder;
+};
+
+std::vector<DocumentObject> objectsOf(const LevelDocument& document) {
+    std::vector<DocumentObject> objects;
+    for (const Element* shape :
+         document.getLayerChildren(LevelDocument::kPhysicsPrefix, {"path", "rect"})) {
+        const char* text = LevelDocument::gameData(shape);
+        if (text == nullptr) {
+            continue;
+        }
+        for (const GameDataText::Pair& pair : GameDataText::readPairs(text)) {
+            if (pair.key == "obj") {
+                objects.push_back({shape, GameDataText::objectName(pair.value), {}, {}});
+            } else if (pair.key == "set" && !objects.empty() && objects.back().element == shape) {
+                DocumentObject& object = objects.back();
+                for (const auto& [key, value] : GameDataText::readParameters(pair.value)) {
+                    object.parameters[key] = value;
+                }
+                TQLevelText::forEachPiece(pair.value, ';', [&](std::string_view parameter) {
+                    const size_t colon = parameter.find(':');
+                    object.parameterOrder.emplace_back(parameter.substr(0, colon));
+                });
+            }
+        }
+    }
+    return objects;
+}
+
+int integerOf(const DocumentObject& object, const char* key) {
+    const auto it = object.parameters.find(key);
+    return it == object.parameters.end() ? 0
+                                         : static_cast<int>(TQLevelText::readInteger(it->second));
+}
+
+// The size (metres) of a body's first fixture as read, and its centre.
+std::optional<b2AABB> boxOf(const b2Body* body) {
+    const b2Fixture* fixture = body != nullptr ? body->GetFixtureList() : nullptr;
+    if (fixture == nullptr) {
+        return std::nullopt;
+    }
+    b2AABB box;
+    const b2Shape* shape = fixture->GetShape();
+    shape->ComputeAABB(&box, body->GetTransform(), 0);
+    if (shape->GetType() == b2Shape::e_polygon) {
+        const b2Vec2 skin(shape->m_radius, shape->m_radius);
+        box.lowerBound += skin;
+        box.upperBound -= skin;
+    }
+    return box;
+}
+
+std::string place(const b2AABB& box) {
+    const b2Vec2 centre = box.GetCenter();
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f) m", centre.x, centre.y);
+    return text;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& ObjectChecks::parametersOf(const std::string& object) {
+    static const std::map<std::string, std::vector<std::string_view>> names = [] {
+        std::map<std::string, std::vector<std::string_view>> result;
+        for (const auto& [name, parameters] : parameterTable()) {
+            for (const Parameter& parameter : parameters) {
+                result[name].push_back(parameter.name);
+            }
+        }
+        return result;
+    }();
+    static const std::vector<std::string_view> none;
+    const auto it = names.find(object);
+    return it == names.end() ? none : it->second;
+}
+
+std::vector<Warning> ObjectChecks::checkParameters(const LevelDocument& document) {
+    std::vector<Warning> warnings;
+    const std::vector<std::string>& known = LevelChecker::getGameObjectNames();
+    for (const DocumentObject& object : objectsOf(document)) {
+        if (std::find(known.begin(), known.end(), object.name) == known.end()) {
+            continue;  // an unknown object is reported by the game data check
+        }
+        const auto table = parameterTable().find(object.name);
+        const std::string name = LevelDocument::describe(object.element);
+        for (const std::string& key : object.parameterOrder) {
+            const Parameter* parameter = nullptr;
+            if (table != parameterTable().end()) {
+                for (const Parameter& p : table->second) {
+                    parameter = p.name == key ? &p : parameter;
+                }
+            }
+            if (parameter == nullptr) {
+                std::string message =
+                    name + ": " + object.name + " does not read the parameter " + quoted(key);
+                const std::vector<std::string_view>& names = parametersOf(object.name);
+                std::string close;
+                for (std::string_view candidate : names) {
+                    if (LevelChecker::editDistance(lowerCase(key), lowerCase(candidate)) <= 2) {
+                        close = std::string(candidate);
+                        break;
+                    }
+                }
+                if (!close.empty()) {
+                    message += " (did you mean " + quoted(close) + "? names are case-sensitive)";
+                } else if (names.empty()) {
+                    message += " (it reads none)";
+                }
+                add(warnings, object.element, message);
+                continue;
+            }
+            const auto value = object.parameters.find(key);
+            if (value != object.parameters.end() && !readsAs(value->second, parameter->kind)) {
+                add(warnings, object.element,
+                    name + ": " + object.name + " parameter " + quoted(key) + " is " +
+                        quoted(value->second) + ", not " + kindText(parameter->kind));
+            }
+        }
+    }
+    return warnings;
+}
+
+std::vector<Warning> ObjectChecks::checkPartners(const LevelDocument& document) {
+    std::vector<Warning> warnings;
+    const std::vector<DocumentObject> objects = objectsOf(document);
+    std::vector<const DocumentObject*> gates;
+    std::vector<const DocumentObject*> buttons;
+    std::vector<const DocumentObject*> flutes;
+    for (const DocumentObject& object : objects) {
+        if (object.name == "Gate") {
+            gates.push_back(&object);
+        } else if (object.name == "Button") {
+            buttons.push_back(&object);
+        } else if (object.name == "Flute") {
+            flutes.push_back(&object);
+        }
+    }
+    // A button drives the first gate of its number, or the level's first gate for target 0.
+    std::vector<bool> driven(gates.size(), false);
+    for (const DocumentObject* button : buttons) {
+        const int target = integerOf(*button, "target");
+        bool found = false;
+        for (size_t g = 0; g < gates.size() && !found; ++g) {
+            if (target == 0 || integerOf(*gates[g], "number") == target) {
+                driven[g] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            add(warnings, button->element,
+                LevelDocument::describe(button->element) + ": the button's target gate " +
+                    (target == 0 ? std::string("(the first gate)")
+                                 : "number " + std::to_string(target)) +
+                    " does not exist: pressing it does nothing");
+        }
+    }
+    for (size_t g = 0; g < gates.size(); ++g) {
+        if (!driven[g]) {
+            add(warnings, gates[g]->element,
+                LevelDocument::describe(gates[g]->element) +
+                    ": no button drives this gate (number " +
+                    std::to_string(integerOf(*gates[g], "number")) + "): it never moves");
+        }
+    }
+    for (const DocumentObject* flute : flutes) {
+        const int target = integerOf(*flute, "target");
+        const bool exists = std::any_of(flutes.begin(), flutes.end(), [&](const auto* other) {
+            return integerOf(*other, "number") == target;
+        });
+        if (!exists) {
+            add(warnings, flute->element,
+                LevelDocument::describe(flute->element) + ": no flute has the number " +
+                    std::to_string(target) +
+                    " this flute sends to: it does nothing, and bodies sink through its cup");
+        }
+    }
+    return warnings;
+}
+
+std::vector<Warning> ObjectChecks::checkGeysers(const LevelRecord& level) {
+    struct Placed {
+        b2AABB box;
+    };
+    std::vector<Placed> geysers;
+    std::vector<Placed> sources;
+    for (const LevelRecord::Body& body : level.bodies) {
+        if (!body.gameData) {
+            continue;
+        }
+        std::string object;
+        for (const GameDataText::Pair& pair : GameDataText::readPairs(*body.gameData)) {
+            if (pair.key == "obj") {
+                object = GameDataText::objectName(pair.value);
+            }
+        }
+        const std::optional<b2AABB> box = boxOf(body.body);
+        if (!box) {
+            continue;
+        }
+        if (object == "Geyser") {
+            geysers.push_back({*box});
+        } else if (object == "Geysersource") {
+            sources.push_back({*box});
+        }
+    }
+    std::vector<Warning> warnings;
+    std::vector<bool> woken(geysers.size(), false);
+    for (const Placed& source : sources) {
+        const float bottom = source.box.lowerBound.y;
+        const float x = source.box.GetCenter().x;
+        bool found = false;
+        // As the stone looks for its geyser: its bottom at most 0.05 m below the geyser's, its
+        // centre within the geyser's full width of the geyser's centre; the first one wins.
+        for (size_t g = 0; g < geysers.size() && !found; ++g) {
+            const b2AABB& geyser = geysers[g].box;
+            const float width = geyser.upperBound.x - geyser.lowerBound.x;
+            if (bottom >= geyser.lowerBound.y - 0.05f &&
+                std::fabs(x - geyser.GetCenter().x) <= width) {
+                woken[g] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            add(warnings, nullptr,
+                "the geyser source at " + place(source.box) +
+                    " has no geyser standing over it: it cracks but never bursts");
+        }
+    }
+    for (size_t g = 0; g < geysers.size(); ++g) {
+        const b2AABB& geyser = geysers[g].box;
+        if (geyser.upperBound.y - geyser.lowerBound.y <= 1.0f) {
+            add(warnings, nullptr,
+                "the geyser at " + place(geyser) +
+                    " is 1 m high or less: the game makes no geyser of it");
+        } else if (!woken[g]) {
+            add(warnings, nullptr,
+                "no geyser source stands under the geyser at " + place(geyser) +
+                    ": it never wakes");
+        }
+    }
+    return warnings;
+}

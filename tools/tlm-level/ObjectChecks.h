@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/tlm-level/LevelChecker.h"
+
+// The checks of the level's objects and what they work with: parameters an object does not
+// read (or cannot read as the value given), and objects whose partner is missing (a gate no
+// button drives, a button or a flute whose target does not exist, a geyser source with no geyser
+// standing over it, a geyser no source wakes).
+struct ObjectChecks {
+    using Warning = LevelChecker::Warning;
+
+    // The parameter names each object of the game's table reads (none for the others).
+    static const std::vector<std::string_view>& parametersOf(const std::string& object);
+
+    static std::vector<Warning> checkParameters(const LevelDocument& document);
+    static std::vector<Warning> checkPartners(const LevelDocument& document);
+    // By position, so on the bodies as read.
+    static std::vector<Warning> checkGeysers(const LevelRecord& level);
+};
