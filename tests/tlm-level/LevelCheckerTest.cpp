@@ -116,6 +116,15 @@ TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) 
         });
 }
 
+TEST(LevelCheckerTest, TheObjectsReplayLevelsHaveEveryPartner) {
+    for (const char* name :
+         {"gate_opened_by_box.svg", "flute_over_the_wall.svg", "magicbox_lifted_away.svg",
+          "wood_breaks.svg", "box_crushes_chicken.svg", "puzzle_pieces_3.svg"}) {
+        SCOPED_TRACE(name);
+        expectWarnings(warningsOf("../replays/objects/" + std::string(name)), {});
+    }
+}
+
 TEST(LevelCheckerTest, WarnsOfPathsTheReaderCannotDraw) {
     expectWarnings(warningsOf("inkscape_relative_paths.svg"),
                    {
