@@ -2,6 +2,8 @@
 
 #include <box2d/b2_body.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "TQGameKit/application/TQGKGameManager.h"
@@ -22,7 +24,13 @@ constexpr float kStartFadeSeconds = 1.0f / 60.0f;
 
 TLMLevelRun::TLMLevelRun(std::vector<TLMReplayInput> inputs) : inputs(std::move(inputs)) {}
 
-bool TLMLevelRun::startLevel(const std::string& name, std::string& error) {
+bool TLMLevelRun::startLevel(const std::string& requested, std::string& error) {
+    // A path names a file from the working directory; a bare name is looked up in the resources.
+    std::string name = requested;
+    if (name.find('/') != std::string::npos) {
+        std::error_code ignored;
+        name = std::filesystem::absolute(name, ignored).lexically_normal().string();
+    }
     if (!TQGKGameManager::isLevelName(name)) {
         error = "'" + name + "' is not a level file (.svg or .svgz)";
         return false;
@@ -50,7 +58,7 @@ TQPRJGameNode* TLMLevelRun::getRunningLevel() {
     auto* level =
         dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
     const engine::Director* director = engine::Director::getInstance();
-    if (level == nullptr || director->isTransitionRunning() ||
+    if (level == nullptr || director->isTransitionRunning() || !level->isRunning() ||
         level->getParent() != director->getRunningScene()) {
         return nullptr;
     }

@@ -24,9 +24,9 @@ class TLMLevelRun {
     // Switches to the level NAME: a level file name of the resources or a path to an .svg or
     // .svgz file; the world whose list holds the name becomes the current world. The switch cuts
     // in at the next frame. False with `error` set for a name that is no level file.
-    static bool startLevel(const std::string& name, std::string& error);
+    static bool startLevel(const std::string& requested, std::string& error);
 
-    // The level layer once its scene runs without a transition; null before.
+    // The level layer once its scene runs (entered, no transition); null before.
     static TQPRJGameNode* getRunningLevel();
     // Before each frame: the inputs of the level frame about to run go to the director.
     void beforeFrame();

@@ -32,6 +32,9 @@ class LevelLoader {
     // file cannot be read.
     bool loadInGame(const std::string& path, LevelRecord& record);
 
+    // The headless director the loader set up, for tools that play the level.
+    engine::HeadlessHost& getHost() { return *host; }
+
     // How many sprite sheets were loaded from the resource root.
     int getSheetCount() const { return sheetCount; }
 

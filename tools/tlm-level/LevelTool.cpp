@@ -8,6 +8,7 @@
 #include "tools/tlm-level/LevelDocument.h"
 #include "tools/tlm-level/LevelJson.h"
 #include "tools/tlm-level/LevelLoader.h"
+#include "tools/tlm-level/LevelPlayer.h"
 #include "tools/tlm-level/LevelRenderer.h"
 
 namespace {
@@ -23,6 +24,9 @@ struct Options {
     bool debugDraw = false;
     std::string resources;
     bool resourcesGiven = false;
+    // play
+    std::string replay;
+    long frames = LevelPlayer::kDefaultFrames;
 };
 
 // "WxH" in pixels, each side 1 to 8192.
@@ -51,7 +55,8 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
         return false;
     }
     options.command = arguments[0];
-    if (options.command != "dump" && options.command != "check" && options.command != "render") {
+    if (options.command != "dump" && options.command != "check" && options.command != "render" &&
+        options.command != "play") {
         problem = "unknown command '" + options.command + "'";
         return false;
     }
@@ -75,6 +80,21 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
             ++i;
         } else if (argument == "--debug-draw" && options.command == "render") {
             options.debugDraw = true;
+        } else if (argument == "--replay" && options.command == "play") {
+            if (i + 1 >= arguments.size()) {
+                problem = "--replay needs a file";
+                return false;
+            }
+            options.replay = arguments[++i];
+        } else if (argument == "--frames" && options.command == "play") {
+            char* end = nullptr;
+            const char* text = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
+            options.frames = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || options.frames < 1) {
+                problem = "--frames needs a positive number";
+                return false;
+            }
+            ++i;
         } else if (argument == "--resources") {
             if (i + 1 >= arguments.size()) {
                 problem = "--resources needs a directory";
@@ -116,12 +136,16 @@ const char* LevelTool::usage() {
     return "usage: tlm-level dump FILE [--raw] [--resources DIR]\n"
            "       tlm-level check FILE [--strict] [--resources DIR]\n"
            "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--resources DIR]\n"
+           "       tlm-level play FILE --replay R [--frames N] [--resources DIR]\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
            "          level reader alone leaves them), sprites and settings\n"
            "  check   print a summary and a warning for each likely mistake; --strict fails\n"
            "          on warnings\n"
            "  render  write what the level's first frame shows as a PNG (default 960x640);\n"
            "          --debug-draw draws the physics shapes over it\n"
+           "  play    play the level with the inputs of replay R (\"frame event [x y]\" lines)\n"
+           "          until it is won or lost or N frames (default 3600) have run; print the\n"
+           "          headless game's report as JSON\n"
            "  --resources DIR  the built resource root whose sprite sheets images name\n";
 }
 
@@ -154,6 +178,9 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
     }
 
     LevelLoader loader(resources);
+    if (options.command == "play") {
+        return LevelPlayer::play(loader, path, options.replay, options.frames, out, err);
+    }
     LevelRecord level;
     const bool loaded = options.command == "dump" && options.raw ? loader.loadRaw(path, level)
                                                                  : loader.loadInGame(path, level);
