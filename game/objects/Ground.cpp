@@ -225,8 +225,13 @@ ClipperLib::Path Ground::outlineOfBody(const b2Body* body) {
             return ClipperLib::Path();
         }
         const auto* edge = static_cast<const b2EdgeShape*>(fixture->GetShape());
-        outline.emplace_back(static_cast<ClipperLib::cInt>(edge->m_vertex1.x * kPointsPerMetre),
-                             static_cast<ClipperLib::cInt>(edge->m_vertex1.y * kPointsPerMetre));
+        const double x = edge->m_vertex1.x * kPointsPerMetre;
+        const double y = edge->m_vertex1.y * kPointsPerMetre;
+        // Also false for NaN.
+        if (!(std::fabs(x) <= kMaxOutlineCoordinate && std::fabs(y) <= kMaxOutlineCoordinate)) {
+            return ClipperLib::Path();
+        }
+        outline.emplace_back(static_cast<ClipperLib::cInt>(x), static_cast<ClipperLib::cInt>(y));
     }
     return outline;
 }

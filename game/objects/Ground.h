@@ -76,8 +76,13 @@ class Ground : public TQB2Node {
                              engine::Texture2D* borderTexture, bool irregularEdge);
 
     // --- Steps of the picture -------------------------------------------------------------------
+    // Largest outline coordinate accepted, points: far beyond any level, and within the range
+    // Clipper works in fastest.
+    static constexpr double kMaxOutlineCoordinate = 1 << 30;
+
     // The body's outline: the first vertex of each edge in fixture-list order, metres x 40
-    // truncated. Empty when a fixture is not an edge.
+    // truncated. Empty when a fixture is not an edge or a vertex is not a finite number within
+    // kMaxOutlineCoordinate.
     static ClipperLib::Path outlineOfBody(const b2Body* body);
     // The polygons offset by -delta (inward) or +delta, mitre limit `limit`; inward, the result
     // is intersected with the polygons themselves (even-odd).

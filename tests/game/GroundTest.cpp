@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,17 @@ TEST_F(GroundObjectTest, CreationSettingsAndPlaceInTheLevelsBatch) {
     EXPECT_EQ(ground->getFilledPolygon()->getFillPolygonCount(), 1u);
     EXPECT_EQ(ground->getFilledPolygon()->getBorderQuadCount(), 4u);
 
-    // A body that is no outline of edges makes no ground.
+    // A body that is no outline of edges makes no ground, nor one with a corner at no usable
+    // number.
     EXPECT_TRUE(createFromGameData(readerBox(b2Vec2(2, 2)), "obj=Ground").empty());
+    for (float bad : {std::nanf(""), 1e20f, -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<Vec2> corners = gametest::rectangleCorners(100, 50);
+        corners[2].x = bad;
+        EXPECT_TRUE(createFromGameData(gametest::makeGroundBody(*world, b2Vec2(3, 3), corners),
+                                       "obj=Ground")
+                        .empty());
+    }
 }
 
 TEST_F(GroundObjectTest, BorderWidthIsScaledToTheBorderTexturesHeight) {
