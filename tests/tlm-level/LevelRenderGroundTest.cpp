@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -48,7 +50,9 @@ constexpr Rgb kBorder{40, 200, 40};
 class LevelRenderGroundTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::path(::testing::TempDir()) / "tlm_level_ground_resources";
+        // One folder per process: ctest runs the cases of this suite side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               ("tlm_level_ground_resources_" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "res_gfx_s");
         for (int style : {0, 1}) {
@@ -83,7 +87,8 @@ class LevelRenderGroundTest : public ::testing::Test {
     }
 
     std::filesystem::path root;
-    const std::string out = ::testing::TempDir() + "tlm_level_ground.png";
+    const std::string out =
+        ::testing::TempDir() + "tlm_level_ground_" + std::to_string(getpid()) + ".png";
     engine::Image picture;
     size_t channels = 4;
 };
