@@ -8,7 +8,7 @@
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/TLMCrate.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
 
@@ -26,22 +26,9 @@ bool Box::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
         return false;
     }
     objectType = kTLMObjectTypeBox;
-    useObjectsSheet(*this, kFrameName);
-    setVisible(true);
-    // A 1 m tall box shows its picture at scale 1.
-    setScale(getB2Height() * kPointsPerMetre / 40.0f);
-    setGfxPreferredParent(kTLMGfxParentObjects);
-    setSpriteUpdateMode(kSpriteFollowsBody);
-    setContactsReportMode(kReportBeginContact | kReportEndContact);
-    setLastContactsReportMode(kReportBeginContact | kReportEndContact);
-    addSoftCornersToRectWithCount(4, kCornerCutX, kCornerCutY, false);
-    body->SetType(b2_dynamicBody);
+    setUpCrate(*this, kFrameName, kCornerCutX, kCornerCutY, kGravityScale);
+    // Heavier with its size.
     setB2Density(getScale());
-    setB2GravityScale(kGravityScale);
-    setB2FilterDataWithCategoryBits(kTLMFilterAllCategories.categoryBits,
-                                    kTLMFilterAllCategories.maskBits);
-    setRotationManagedByB2(true);
-    previousContactCount = 999;
     active = true;
     scheduleUpdateWithPriority(kUpdatePriority);
     return true;
@@ -76,17 +63,11 @@ void Box::update(float dt) {
         velocity.x *= 0.5f;
         body->SetLinearVelocity(velocity);
     }
-    const float speedX = std::fabs(previousVelocity.x);
-    const float speedY = std::fabs(previousVelocity.y);
-    if (contactsCount > previousContactCount &&
-        frameCounter > static_cast<int64_t>(lastLandSoundFrame) + kLandSoundInterval &&
-        (speedX > kLandSoundMinSpeed || speedY > kLandSoundMinSpeed)) {
-        lastLandSoundFrame = static_cast<uint32_t>(frameCounter);
-        const float s = std::max(speedX, speedY);
+    const float s = landing.update(frameCounter, contactsCount, body->GetLinearVelocity());
+    if (s > 0.0f) {
+        // Bigger boxes sound lower and louder.
         const float k = (getScale() - 1.0f) * 0.5f;
         const float pitch = 1.0f + 0.33f * TQRandomSigned() - k;
         playObjectEffect(*this, kLandSound, pitch, (0.45f * s + k) * 1.5f, 0.0f, k + 0.3f);
     }
-    previousContactCount = contactsCount;
-    previousVelocity = body->GetLinearVelocity();
 }

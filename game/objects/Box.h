@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2Node.h"
+#include "game/objects/TLMCrate.h"
 
 // A heavy dynamic crate, scaled to its body size. Chickens can climb it, but one that falls
 // fast onto a chicken crushes it (the chicken's contact rule calls crashedOnChicken) and bursts
@@ -19,9 +20,6 @@ class Box : public TQB2Node {
     // Boxes taller than this (metres) moving sideways faster than kGiantMaxSpeedX are braked.
     static constexpr float kGiantHeight = 20.0f;
     static constexpr float kGiantMaxSpeedX = 3.0f;
-    // Landing sounds: at least this many frames apart, and only when moving faster (m/s).
-    static constexpr int kLandSoundInterval = 10;
-    static constexpr float kLandSoundMinSpeed = 1.0f;
     // The particles' z-order on the game layer.
     static constexpr int kExplosionZOrder = 96;
 
@@ -40,8 +38,8 @@ class Box : public TQB2Node {
     void crashedOnChicken();
     bool hasCrashed() const { return crashed; }
 
-    uint16_t getPreviousContactCount() const { return previousContactCount; }
-    uint32_t getLastLandSoundFrame() const { return lastLandSoundFrame; }
+    uint16_t getPreviousContactCount() const { return landing.getPreviousContactCount(); }
+    uint32_t getLastLandSoundFrame() const { return landing.getLastSoundFrame(); }
 
     // While playing: brakes giant boxes and plays the landing sound.
     void update(float dt) override;
@@ -51,10 +49,7 @@ class Box : public TQB2Node {
     ~Box() override = default;
 
   private:
-    uint16_t previousContactCount = 999;
-    uint32_t lastLandSoundFrame = 0;
-    // The velocity at the end of the previous frame: a landing is judged by the speed the box
-    // hit with, since the solver has stopped it by the time the new contact is seen.
-    b2Vec2 previousVelocity{0.0f, 0.0f};
+    // The first frame never sounds.
+    TLMCrateLanding landing{999};
     bool crashed = false;
 };

@@ -10,7 +10,7 @@
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/services/TQAudioEngine.h"
-#include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/TLMCrate.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
 
@@ -33,9 +33,6 @@ constexpr float kWobbleMinY = -0.85f;
 // Frames at the start of the magic during which a downward wobble becomes an upward one.
 constexpr int kEarlyFrames = 60;
 constexpr float kEarlyWobbleY = 0.5f;
-// Landing sounds: at least this many frames apart, and only when moving faster (m/s).
-constexpr int kLandSoundInterval = 10;
-constexpr float kLandSoundMinSpeed = 1.0f;
 }  // namespace
 
 Magicbox* Magicbox::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
@@ -49,21 +46,9 @@ bool Magicbox::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     }
     objectType = kTLMObjectTypeMagicbox;
     magicActivated = false;
-    useObjectsSheet(*this, kRestFrameName);
-    setVisible(true);
+    setUpCrate(*this, kRestFrameName, kCornerCut, kCornerCut, kGravityScale);
     setColor(kRestColor);
-    setScale(getB2Height() * kPointsPerMetre / 40.0f);
-    setGfxPreferredParent(kTLMGfxParentObjects);
-    setSpriteUpdateMode(kSpriteFollowsBody);
-    setContactsReportMode(kReportBeginContact | kReportEndContact);
-    setLastContactsReportMode(kReportBeginContact | kReportEndContact);
-    addSoftCornersToRectWithCount(4, kCornerCut, kCornerCut, false);
-    body->SetType(b2_dynamicBody);
     setB2Density(kDensity);
-    setB2GravityScale(kGravityScale);
-    setB2FilterDataWithCategoryBits(kTLMFilterAllCategories.categoryBits,
-                                    kTLMFilterAllCategories.maskBits);
-    setRotationManagedByB2(true);
     for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
          fixture = fixture->GetNext()) {
         fixture->SetFriction(kFriction);
@@ -162,17 +147,10 @@ void Magicbox::update(float dt) {
         }
     }
 
-    const float speedX = std::fabs(previousVelocity.x);
-    const float speedY = std::fabs(previousVelocity.y);
-    if (contactsCount > previousContactCount &&
-        frameCounter > static_cast<int64_t>(lastLandSoundFrame) + kLandSoundInterval &&
-        (speedX > kLandSoundMinSpeed || speedY > kLandSoundMinSpeed)) {
-        lastLandSoundFrame = static_cast<uint32_t>(frameCounter);
-        const float s = std::max(speedX, speedY);
+    const float s = landing.update(frameCounter, contactsCount, body->GetLinearVelocity());
+    if (s > 0.0f) {
         const float k = (getScale() - 1.0f) * 0.5f;
         const float pitch = 2.0f * (1.0f + 0.33f * TQRandomSigned() - k);
         playObjectEffect(*this, kLandSound, pitch, 0.075f * s + k, 0.0f, k + 0.3f);
     }
-    previousContactCount = contactsCount;
-    previousVelocity = body->GetLinearVelocity();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2Node.h"
+#include "game/objects/TLMCrate.h"
 
 // A crate that the hero switches on by touching it: it floats up with a magic tint for 4
 // seconds (240 frames), counting down 3, 2, 1 on its face, then drops back. A touch while the
@@ -62,9 +63,6 @@ class Magicbox : public TQB2Node {
     bool wantsMagicFlag = false;
     bool magicActivated = false;
     uint32_t magicStartFrame = 0;
-    uint16_t previousContactCount = 0;
-    uint32_t lastLandSoundFrame = 0;
-    // The velocity at the end of the previous frame: a landing is judged by the speed the box
-    // hit with, since the solver has stopped it by the time the new contact is seen.
-    b2Vec2 previousVelocity{0.0f, 0.0f};
+    // The first contacts after creation may sound.
+    TLMCrateLanding landing{0};
 };
