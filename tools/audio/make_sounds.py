@@ -15,6 +15,8 @@ import json
 import os
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no caches in the source tree
 import tempfile
 import wave
 

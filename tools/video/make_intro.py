@@ -13,6 +13,8 @@ import os
 import shutil
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no caches in the source tree
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
