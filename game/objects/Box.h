@@ -1,7 +1,5 @@
 #pragma once
 
-#include <box2d/b2_math.h>
-
 #include <cstdint>
 
 #include "TQGameKit/physics/TQB2Node.h"

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
 #include "game/objects/Flute.h"
 #include "game/objects/Magicbox.h"
+#include "game/objects/Tolmo.h"
 
 namespace {
 
@@ -314,6 +316,59 @@ TEST_F(FluteChickenTest, ASidewaysFluteThatMayFlipChickensSendsThemAwayFromItsMo
         receivers[i]->receiveBody(chicken->getB2Body(), 0, false);
         EXPECT_EQ(chicken->isFacingLeft(), c.facingLeftAfter);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class FluteHeroTest : public gametest::LevelObjectsFlockTest {};
+
+TEST_F(FluteHeroTest, AChickenRidingAFloatingMagicBoxComesOutOnIt) {
+    world->SetGravity(b2Vec2(0, 0));
+    Flute* up = make<Flute>("obj=flute,set=number:2", b2Vec2(10, 2), kWidth, kLength);
+    Chicken* chicken = addChicken(0, 10);
+    Magicbox* box = make<Magicbox>("obj=magicbox", b2Vec2(0, 9.6f), 0.8f, 0.8f);
+    Magicbox* far = make<Magicbox>("obj=magicbox", b2Vec2(5, 9.6f), 0.8f, 0.8f);
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_NE(box, nullptr);
+    box->startMagic();
+    far->startMagic();
+    chicken->getB2Body()->SetLinearVelocity(b2Vec2(0, -3));
+    up->receiveBody(chicken->getB2Body(), 0, false);
+    const b2Vec2 c = chicken->getB2Body()->GetPosition();
+    const b2Vec2 b = box->getB2Body()->GetPosition();
+    EXPECT_NEAR(b.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(c.x, 10.0f, 1e-4f);
+    // The box 0.75 m below its own exit, the chicken 0.75 m above its own.
+    EXPECT_NEAR(b.y, 2.0f + kMouthOffset + 1.25f * 0.8f - 0.75f, 1e-3f);
+    EXPECT_NEAR(c.y, 2.0f + kMouthOffset + 1.25f * 0.6f + 0.75f, 1e-3f);
+    // Only the box within 1.5 m of the chicken travels with it.
+    EXPECT_NEAR(far->getB2Body()->GetPosition().x, 5.0f, 1e-4f);
+}
+
+TEST_F(FluteHeroTest, ADraggedHeroIsLetGoInTheCupAndLeavesAnUpwardMouthAtMost14MetresASecond) {
+    make<Flute>("obj=flute,set=number:1;target:2", b2Vec2(0, 2), kWidth, kLength);
+    Flute* out = make<Flute>("obj=flute,set=number:2", b2Vec2(10, 2), kWidth, kLength);
+    Tolmo* hero = addHero(0, 4.5f);
+    ASSERT_NE(hero, nullptr);
+    startLevel();
+    hero->startTouch();
+    hero->setTouchDestination(b2Vec2(0, 4.5f));
+    ASSERT_TRUE(hero->isTouched());
+    bool sent = false;
+    float fastestFall = 0.0f;
+    for (int frame = 0; frame < 90 && !sent; ++frame) {
+        fastestFall = std::min(fastestFall, hero->getB2Body()->GetLinearVelocity().y);
+        host.step();
+        sent = std::fabs(hero->getB2Body()->GetPosition().x - 10.0f) < 0.01f;
+    }
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(hero->isTouched());
+    // It fell faster than 14 m/s; it comes out at 14.
+    EXPECT_LT(fastestFall, -14.0f);
+    EXPECT_FLOAT_EQ(hero->getB2Body()->GetLinearVelocity().y, 14.0f);
+    EXPECT_GT(hero->getB2Body()->GetPosition().y, out->getB2Body()->GetPosition().y);
 }
 
 }  // namespace
