@@ -9,10 +9,9 @@ character puppets stacked the way the game stacks them.
 import os
 import subprocess
 import sys
-
-sys.dont_write_bytecode = True  # no caches in the source tree
 import tempfile
 
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import manifest_names  # noqa: E402
 

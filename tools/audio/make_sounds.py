@@ -15,13 +15,12 @@ import json
 import os
 import subprocess
 import sys
-
-sys.dont_write_bytecode = True  # no caches in the source tree
 import tempfile
 import wave
 
 import numpy as np
 
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from synth import (SR, adsr, bandpass, count, env, fade, glide, highpass, loudness, lowpass,  # noqa
                    noise, normalise, osc, peak_db, place, seamless, Song, voice, tvec)

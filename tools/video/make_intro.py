@@ -13,11 +13,10 @@ import os
 import shutil
 import subprocess
 import sys
-
-sys.dont_write_bytecode = True  # no caches in the source tree
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "art"))
 
 import draw_characters as ch  # noqa: E402
