@@ -242,11 +242,16 @@ def exclam():
 
 
 def level_tile(locked):
+    """The level grid tile: the game tints it (black for a normal level, a colour per bonus
+    quarter), so it is drawn white with a light shade. The lock variant is a soft silhouette that
+    serves as the tile's shadow and as the bonus badge."""
     d = Doc(44, 40)
-    colour = "#fff1d2" if not locked else "#c9ccd6"
-    d.blob(rect(2, 2, 40, 36, 8), colour, darker(colour, 0.18), off=(1.5, 2.2), sw=1.4,
+    if locked:
+        g = d.radial(22, 20, 22, [(0, "#ffffff", 1), (0.75, "#ffffff", 0.9), (1, "#ffffff", 0)])
+        d.add('<rect x="1" y="1" width="42" height="38" rx="12" fill="%s"/>' % g)
+        return d
+    d.blob(rect(2, 2, 40, 36, 8), "#ffffff", "#d8d8d8", off=(1.5, 2.2), sw=0,
            hl=ellipse(12, 8, 6, 2, -10))
-    d.flat(rect(6, 6, 32, 28, 6), "none", sw=0)
     return d
 
 
@@ -635,8 +640,9 @@ def line_picture():
 
 
 def screen_corner():
+    """Rounds a corner of the screen: the game puts one in each corner, turned."""
     d = Doc(24, 24)
-    d.flat(path("M0 0 L24 0 L24 2 Q10 2 6 8 L0 8 Z"), "#3b2a20", sw=0, opacity=0.55)
+    d.flat(path("M0 0 L14 0 A14 14 0 0 0 0 14 Z"), "#000000", sw=0)
     return d
 
 
