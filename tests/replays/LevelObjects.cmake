@@ -1,6 +1,6 @@
 # Levels of tests/fixtures/replays/objects played headless, each ending as its object makes it
 # end: won through a gate a box's button opens, through the flutes over a wall, past a magic box
-# the hero's touch floats away; planks and a falling box each costing one chicken; puzzle pieces
+# the hero's touch floats away, up a geyser the hero wakes by rubbing across its stone; planks and a falling box each costing one chicken; puzzle pieces
 # collected giving one, two or three stars. Included by tests/CMakeLists.txt, which defines
 # tlm_replay_test.
 set(objects ${TLM_REPLAYS}/objects)
@@ -15,6 +15,14 @@ tlm_replay_test(objects_flute 0 "${saved_all}.*\"state\":\"won\""
 tlm_replay_test(objects_magicbox 0 "${saved_all}.*\"state\":\"won\""
     ARGS --headless --level ${objects}/magicbox_lifted_away.svg
         --replay ${objects}/grab_hero_at_the_box.replay --frames 1500 --report --stop-at-end)
+tlm_replay_test(objects_geyser 0 "${saved_all}.*\"state\":\"won\""
+    ARGS --headless --level ${objects}/geyser_lifts_the_flock.svg
+        --replay ${objects}/rub_the_stone.replay --frames 2400 --report --stop-at-end)
+# Without the rubbing the geyser sleeps and the flock waits at the foot of the ledge.
+tlm_replay_test(objects_geyser_asleep 0
+    "\"chickens\":{\"lost\":0,\"saved\":0,\"total\":3}.*\"state\":\"playing\""
+    ARGS --headless --level ${objects}/geyser_lifts_the_flock.svg
+        --replay ${objects}/grab_hero_at_the_stone.replay --frames 1200 --report)
 # The door closes with a chicken missing: the level neither wins nor ends.
 tlm_replay_test(objects_wood 0 "${one_lost}.*\"state\":\"playing\""
     ARGS --headless --level ${objects}/wood_breaks.svg

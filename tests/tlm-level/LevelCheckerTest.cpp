@@ -119,7 +119,8 @@ TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) 
 TEST(LevelCheckerTest, TheObjectsReplayLevelsHaveEveryPartner) {
     for (const char* name :
          {"gate_opened_by_box.svg", "flute_over_the_wall.svg", "magicbox_lifted_away.svg",
-          "wood_breaks.svg", "box_crushes_chicken.svg", "puzzle_pieces_3.svg"}) {
+          "wood_breaks.svg", "box_crushes_chicken.svg", "puzzle_pieces_3.svg",
+          "geyser_lifts_the_flock.svg"}) {
         SCOPED_TRACE(name);
         expectWarnings(warningsOf("../replays/objects/" + std::string(name)), {});
     }
