@@ -73,6 +73,28 @@ TEST_F(FluteTest, APipeHasTwoWallsAndACoreUpToItsCup) {
     EXPECT_EQ(pipe->getInteriorSprite()->getLocalZOrder(), -100);
 }
 
+TEST_F(FluteTest, SegmentsOffTheScreenAreRemoved) {
+    struct Case {
+        float centreY;
+        size_t segments;
+    };
+    // The screen is 480 x 320 points from the layer's origin. An upright 4 m flute centred at y
+    // has its segments' boxes at 40 y + 20 - 40 i (points) and 40 high.
+    const Case cases[] = {
+        {2.0f, 4},   // all on screen
+        {-1.0f, 1},  // only the mouth's segment; the next one just touches the bottom edge
+        {-3.5f, 0},  // all below the screen
+        {9.0f, 2},   // the two deepest reach down onto the screen (one touches its top edge)
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].centreY);
+        Flute* pipe = flute(b2Vec2(2.0f + 2.0f * static_cast<float>(i), cases[i].centreY), 0,
+                            "number:" + std::to_string(i + 1));
+        ASSERT_NE(pipe, nullptr);
+        EXPECT_EQ(pipe->getChildrenCount(), cases[i].segments);
+    }
+}
+
 TEST_F(FluteTest, ABodyDroppedIntoTheCupLeavesTheTargetsMouthTurned) {
     struct Case {
         int receiver;
