@@ -1,6 +1,6 @@
 #include "TQGameKit/sprites/TQAnimatedSprite.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -20,6 +20,11 @@ TQAnimatedSprite* TQAnimatedSprite::createWithTexture(engine::Texture2D* texture
                           [&](TQAnimatedSprite* s) { return s->initWithTexture(texture); });
 }
 
+namespace {
+// The characters a frame name keeps (a buffer of 100 with its terminating zero).
+constexpr size_t kMaxFrameNameLength = 99;
+}  // namespace
+
 void TQAnimatedSprite::setDisplayFrameWithPrefix(uint16_t prefix, uint16_t frame) {
     if (prefix != 0) {
         prefixId = prefix;
@@ -29,8 +34,24 @@ void TQAnimatedSprite::setDisplayFrameWithPrefix(uint16_t prefix, uint16_t frame
     if (!prefixText) {
         return;
     }
-    char name[100];
-    std::snprintf(name, sizeof(name), "%s_e%04d%s", prefixText, static_cast<int>(frame), ".png");
+    // "%s_e%04d%s" of the prefix, the frame and ".png", as in a 100-character buffer. This runs
+    // at every frame change of every character, so the name is composed by hand in a buffer
+    // that is reused (no formatting, no allocation once it has grown).
+    static std::string name;
+    name.assign(prefixText);
+    name.append("_e");
+    char digits[8];
+    const int count = static_cast<int>(frame) >= 10000 ? 5 : 4;
+    int value = frame;
+    for (int i = count - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    name.append(digits, static_cast<size_t>(count));
+    name.append(".png");
+    if (name.size() > kMaxFrameNameLength) {
+        name.resize(kMaxFrameNameLength);
+    }
     engine::SpriteFrame* spriteFrame =
         engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!spriteFrame) {

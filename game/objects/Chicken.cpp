@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2ContactListener.h"
@@ -699,7 +701,15 @@ void Chicken::playWalkSound() {
     }
     lastWalkSample = sample;
     const float pitch = 1.0f + TQRandomUnit() * (running ? 1.0f : 0.75f);
-    playObjectEffect(*this, TLMSampleName("tlm_fx_chicken_walk_0%i", sample), pitch, 0.25f, 0.0f,
+    // Named once: every chicken steps several times a second.
+    static const std::vector<std::string> kWalkSamples = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i <= 9; ++i) {
+            names.push_back(TLMSampleName("tlm_fx_chicken_walk_0%i", i));
+        }
+        return names;
+    }();
+    playObjectEffect(*this, kWalkSamples[static_cast<size_t>(sample)], pitch, 0.25f, 0.0f,
                      running ? 0.5f : 0.25f);
 }
 
