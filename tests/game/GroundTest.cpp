@@ -231,6 +231,31 @@ TEST_F(GroundObjectTest, GroundLargerThanTheScreenIsClippedToIt) {
     }
 }
 
+TEST_F(GroundObjectTest, OnAWideScreenTheShiftedLayersScreenClipsTheGround) {
+    // The level layer stands 40 points to the right: the screen begins at x = -40 in its space.
+    level->setPosition(40, 0);
+    Ground* ground = rectangleGround(Vec2(600, 100), 1200, 200);
+    ASSERT_NE(ground, nullptr);
+    const Vec2 position = ground->getPosition();
+    const TQFilledPolygonMesh& mesh = ground->getFilledPolygon()->getMesh();
+    ASSERT_EQ(mesh.getFillPolygonCount(), 1u);
+    float maxX = -1e9f;
+    for (const TQVertex3F& v : mesh.getFillPolygon(0).vertices) {
+        maxX = std::max(maxX, v.x + position.x);
+    }
+    EXPECT_FLOAT_EQ(maxX, 441.0f);
+    EXPECT_NEAR(fillArea(mesh), 441.0f * 200.0f, 1.0f);
+    EXPECT_EQ(mesh.getBorderQuadCount(), 3u);
+
+    // Built again once the ground has its parent: the same screen.
+    ground->setParameters({{"delta", engine::Value("16")}});
+    EXPECT_NEAR(fillArea(ground->getFilledPolygon()->getMesh()), 441.0f * 200.0f, 1.0f);
+
+    // The other rectangle, from the layer's position alone.
+    const ClipperLib::Path expected = {{-40, 0}, {-40, 320}, {480, 320}, {480, 0}};
+    EXPECT_EQ(ground->getScreenRectPolygon(true), expected);
+}
+
 TEST_F(GroundObjectTest, GeometryHelpers) {
     struct DuplicatesCase {
         const char* name;
