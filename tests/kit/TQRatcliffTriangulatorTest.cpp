@@ -119,6 +119,9 @@ TEST(TQRatcliffTriangulatorTest, OutlinesThatCannotBeTriangulatedGiveNoTriangles
         {"pentagram", {{0, 100}, {59, -81}, {-95, 31}, {95, 31}, {-59, -81}}},
         {"square with a crossing notch", {{0, 0}, {100, 0}, {100, 100}, {50, -20}, {0, 100}}},
         {"all points on one line", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}},
+        // Ear clipping alone finds four "ears" here and returns overlapping triangles.
+        {"crossing outline that ear clipping would cut",
+         {{40, 50}, {30, 60}, {100, 10}, {40, 40}, {20, 80}, {70, 80}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
