@@ -60,6 +60,28 @@ TEST_F(ButtonGateTest, TheyAreKinematicAndReadTheirParameters) {
     EXPECT_FLOAT_EQ(still->getTargetPos().y, 3.0f);
 }
 
+TEST_F(ButtonGateTest, APressedPlateSinksAwayFromItsFaceByItsOrientation) {
+    struct Case {
+        int orientation;
+        b2Vec2 offset;  // in heights of the plate
+    };
+    const Case cases[] = {{0, {0, -0.65f}}, {1, {-0.65f, 0}}, {2, {0, 0.65f}}, {3, {0.65f, 0}}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].orientation);
+        const b2Vec2 rest(5.0f * static_cast<float>(i), 5.0f);
+        Button* button = make<Button>(
+            "obj=button,set=orientation:" + std::to_string(cases[i].orientation), rest, 1.0f, 0.2f);
+        ASSERT_NE(button, nullptr);
+        button->activateButton();
+        EXPECT_TRUE(button->isPressed());
+        EXPECT_NEAR(at(button).x, rest.x + cases[i].offset.x * 0.2f, 1e-5f);
+        EXPECT_NEAR(at(button).y, rest.y + cases[i].offset.y * 0.2f, 1e-5f);
+        button->desactivateButton();
+        EXPECT_FALSE(button->isPressed());
+        EXPECT_EQ(at(button), rest);
+    }
+}
+
 TEST_F(ButtonGateTest, ABoxOnTheButtonOpensItsGateAndTheGateClosesWhenItIsGone) {
     Button* button = floorButton(0);
     Gate* gate = make<Gate>("obj=gate,set=tY:2", b2Vec2(5, 1), 0.4f, 2.0f);

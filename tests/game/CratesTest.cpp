@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,34 @@ TEST_F(CratesTest, AChickenBreaksThePlankAndEveryPlankWithin2MetresButNoFurther)
     for (size_t i = 0; i < planks.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(isRegistered(planks[i]), !cases[i].breaks);
+    }
+}
+
+TEST_F(CratesTest, TheTouchedPlankSpinsByTheChickensSide) {
+    struct Case {
+        float plankX;
+        float chickenX;
+        bool counterClockwise;
+    };
+    // +1 (counter-clockwise) when r x 40 x (the chicken's x) is below the plank's x: always for
+    // a chicken left of the origin and a plank right of it, never the other way round.
+    // The planks lie more than 2 m apart, so that each breaks alone.
+    const Case cases[] = {{5.0f, -4.0f, true}, {-5.0f, 4.0f, false}, {30.0f, -10.0f, true}};
+    std::vector<Wood*> planks;
+    for (const Case& c : cases) {
+        planks.push_back(make<Wood>("obj=wood", b2Vec2(c.plankX, 0), 0.4f, 1.6f));
+    }
+    world->SetGravity(b2Vec2(0, 0));
+    play();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        planks[i]->touchedByChickenFromXPosition(cases[i].chickenX);
+    }
+    host.step(3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const float spin = planks[i]->getB2Body()->GetAngularVelocity();
+        EXPECT_EQ(spin > 0.0f, cases[i].counterClockwise) << spin;
+        EXPECT_NE(spin, 0.0f);
     }
 }
 
