@@ -14,6 +14,9 @@
 #include "FlockTestSupport.h"
 #include "TQGameKit/physics/TQGKHUD.h"
 #include "engine/scene/Sprite.h"
+#include "game/objects/Box.h"
+#include "game/objects/Magicbox.h"
+#include "game/objects/Puzzle.h"
 #include "game/objects/TLMCollisionFilter.h"
 
 namespace {
@@ -422,6 +425,62 @@ TEST_F(TolmoSoundsTest, AnUntouchedHeroWavesAndSaysItOncePerWave) {
     // 2.5 % a frame, and each says it once.
     EXPECT_GT(waves, 2);
     EXPECT_EQ(voices, waves - 1);
+}
+
+}  // namespace
+
+namespace {
+
+class TolmoContactsTest : public TolmoTest {};
+
+// The hero dragged right along the floor meets one object; what it does to it.
+TEST_F(TolmoContactsTest, DraggedIntoObjectsItPushesCratesSwitchesMagicAndCollectsPieces) {
+    struct Case {
+        const char* name;
+        const char* gameData;
+        b2Vec2 halfSize;
+        float lift;  // of the object's centre above the floor's top plus its half-height
+    };
+    const Case kCases[] = {
+        {"a box is pushed, not a wall", "obj=Box", {0.3f, 0.3f}, 0.0f},
+        {"a magic box gets its magic", "obj=Magicbox", {0.3f, 0.3f}, 0.0f},
+        {"a puzzle piece is collected", "obj=Puzzle", {0.3f, 0.3f}, 0.1f},
+        {"a chicken is no wall either", "obj=Chicken", {0.25f, 0.3f}, 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        level = makeGameNode<gametest::ProbeLevel>();
+        world = level->getB2World();
+        loadLevel("pen_with_high_door.svg");
+        Tolmo* hero = addHero(3.0f, kFloorTop);
+        const float startX = 5.0f;
+        b2Body* body = readerBox(b2Vec2(startX, kFloorTop + c.halfSize.y + c.lift), c.halfSize.x,
+                                 c.halfSize.y);
+        const engine::RefPtr<TQB2Node> object = createFromGameData(body, c.gameData).at(0);
+        attachObjects();
+        level->prjLoadedWorldLogic();
+        level->startLevel();
+        runScene();
+        host.step();
+        ASSERT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+        hero->startTouch();
+        for (int frame = 0; frame < 120; ++frame) {
+            hero->setTouchDestination(b2Vec2(9.0f, 1.0f));
+            host.step();
+        }
+        // The hero got past the object's start, so nothing stopped it.
+        EXPECT_GT(position(hero).x, startX);
+        if (auto* box = dynamic_cast<Box*>(object.get())) {
+            EXPECT_GT(box->getB2Body()->GetPosition().x, startX + 0.5f);
+        } else if (auto* magic = dynamic_cast<Magicbox*>(object.get())) {
+            EXPECT_TRUE(magic->isMagicActivated() || magic->getMagicStartFrame() > 0);
+        } else if (auto* piece = dynamic_cast<Puzzle*>(object.get())) {
+            EXPECT_TRUE(piece->isCollected());
+            EXPECT_EQ(level->getPuzzleCount(), 1);
+        } else if (auto* chicken = dynamic_cast<Chicken*>(object.get())) {
+            EXPECT_FALSE(chicken->isDying());
+        }
+    }
 }
 
 }  // namespace
