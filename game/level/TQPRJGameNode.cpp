@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "TQGameKit/application/TQGKGameManager.h"
+#include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2Node.h"
 #include "TQGameKit/services/TQAnalytics.h"
 #include "TQGameKit/services/TQAudioEngine.h"
@@ -66,11 +67,6 @@ constexpr float kCloudsDriftSeconds = 100.0f;
 // The longest random delay before a decoration loop starts, seconds.
 constexpr float kDecorationMaxDelay = 1.5f;
 constexpr uint8_t kLightDimOpacity = 125;
-
-// A uniform number in [0, 1) from the C library's 48-bit generator (seeded by the host).
-float random01() {
-    return static_cast<float>(lrand48() / 2147483648.0);
-}
 
 std::string text(const engine::ValueMap& parameters, const char* key, bool& present) {
     const auto found = parameters.find(key);
@@ -419,7 +415,7 @@ void TQPRJGameNode::prjSvgGfxCallbackWithSprite(engine::Sprite* sprite, const st
         const std::string found = word;
         if (found == "grass") {
             sprite->runAction(engine::Sequence::create(
-                {engine::ScaleTo::create(random01() * kDecorationMaxDelay, 0.85f, 1.0f),
+                {engine::ScaleTo::create(TQRandomUnit() * kDecorationMaxDelay, 0.85f, 1.0f),
                  engine::CallFunc::create([this, sprite] { grassAnimationBlock(sprite); })}));
         } else if (found == "rope") {
             const float width = sprite->getContentSize().width;
@@ -428,7 +424,7 @@ void TQPRJGameNode::prjSvgGfxCallbackWithSprite(engine::Sprite* sprite, const st
             }
         } else {
             sprite->runAction(engine::Sequence::create(
-                {engine::FadeTo::create(random01() * kDecorationMaxDelay, kLightDimOpacity),
+                {engine::FadeTo::create(TQRandomUnit() * kDecorationMaxDelay, kLightDimOpacity),
                  engine::CallFunc::create([this, sprite] { lightAnimationBlock(sprite); })}));
         }
         return;

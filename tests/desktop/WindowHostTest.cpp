@@ -127,6 +127,36 @@ TEST_F(WindowHostTest, RunsFramesAndTurnsAClickIntoATouch) {
     EXPECT_EQ(touches[2]->location, Vec2(370, 90));
 }
 
+TEST_F(WindowHostTest, TheHostHearsEveryInputHandedToTheDirector) {
+    struct Heard {
+        WindowHost::Input input;
+        engine::Vec2 frame;
+    };
+    std::vector<Heard> inputs;
+    host->setInputCallback([&](WindowHost::Input input, const engine::Vec2& frame) {
+        inputs.push_back({input, frame});
+    });
+    host->setFrameCallback([&](long frame) {
+        if (frame == 5) {
+            host->pushMouseButton(true, 720, 480);
+            host->pushMouseMotion(730, 470, true);
+            host->pushMouseButton(false, 740, 460);
+            host->pushKey(SDLK_ESCAPE);
+            // Without the button held, a motion is no touch and is not heard.
+            host->pushMouseMotion(100, 100, false);
+        }
+    });
+    EXPECT_EQ(host->run(20), 0);
+    ASSERT_EQ(inputs.size(), 4u);
+    EXPECT_EQ(inputs[0].input, WindowHost::Input::Down);
+    EXPECT_EQ(inputs[0].frame, Vec2(720, 480));
+    EXPECT_EQ(inputs[1].input, WindowHost::Input::Move);
+    EXPECT_EQ(inputs[1].frame, Vec2(730, 470));
+    EXPECT_EQ(inputs[2].input, WindowHost::Input::Up);
+    EXPECT_EQ(inputs[2].frame, Vec2(740, 460));
+    EXPECT_EQ(inputs[3].input, WindowHost::Input::Back);
+}
+
 TEST_F(WindowHostTest, AResizedWindowLetterboxesTheFrameAndMapsClicksAcrossTheBars) {
     host->resizeWindow(1280, 720);
     struct Probe {
