@@ -7,9 +7,11 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../kit/RecordingPlatformBridge.h"
 #include "GameObjectsTestSupport.h"
 #include "TQGameKit/application/StringToSceneConverter.h"
 #include "TQGameKit/application/TQGKGameManager.h"
@@ -189,6 +191,75 @@ TEST_F(TQPRJGameNodeTest, AttemptsAreCountedAndTheTimeRuns) {
     runScene();
     host.step(60 * 45 + 1);
     EXPECT_EQ(level->getFifteenSecondsCount(), 3);
+}
+
+TEST_F(TQPRJGameNodeTest, EachAttemptIsClassifiedAndReported) {
+    struct Case {
+        const char* name;
+        int plays, wins, stars;  // in the store before the attempt
+        const char* parameters;
+    };
+    const Case kCases[] = {
+        {"first time", 0, 0, 0,
+         "first_time=1 restarted_after_completed=0 restarted_after_failed=0"},
+        {"after a failure", 2, 0, 0,
+         "first_time=0 restarted_after_completed=0 restarted_after_failed=1"},
+        {"after a win of 2 stars", 3, 1, 2,
+         "first_time=0 restarted_after_completed=1 restarted_after_failed=0"},
+        {"after a win of 3 stars", 3, 2, 3,
+         "first_time=0 restarted_after_completed=0 restarted_after_failed=0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        kit::test::RecordingPlatformBridge bridge;
+        TQSettingsManager* store = TQSettingsManager::sharedManager();
+        store->setInt(c.plays, "tlm_l1_05.svg_c");
+        store->setInt(c.wins, "tlm_l1_05.svg_w");
+        store->setInt(c.stars, "tlm_l1_05.svg_s");
+        level->loadWorldWithFileName("tlm_l1_05.svg");
+        EXPECT_EQ(store->getInt("tlm_l1_05.svg_c"), c.plays + 1);
+        // No world file under this resource root: the level reads as index 1.
+        const std::string expected =
+            std::string("analyticsLogEvent Level_I-1_Play ") + c.parameters;
+        EXPECT_NE(std::find(bridge.calls.begin(), bridge.calls.end(), expected), bridge.calls.end())
+            << expected;
+    }
+}
+
+TEST_F(TQPRJGameNodeTest, TheFourthRetryOfALevelNeverWonOpensTheHelpScreen) {
+    struct Case {
+        const char* name;
+        int retries;
+        int wins;
+        bool helpScreen;
+        int retriesAfter;
+    };
+    const Case kCases[] = {
+        {"third retry", 3, 0, false, 3},
+        {"fourth retry", 4, 0, true, 1},
+        {"fourth retry of a level won before", 4, 1, false, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TQPRJHUD* hud = TQPRJHUD::createWithTarget(level);
+        scene->addChild(hud, TQPRJGameNode::kHUDZOrder);
+        level->setHUD(hud);
+        TQSettingsManager* store = TQSettingsManager::sharedManager();
+        store->setTempInt(c.retries, TQPRJHUD::kHelpOfferRetriesKey);
+        store->setInt(c.wins, "tlm_l1_06.svg_w");
+        level->loadWorldWithFileName("tlm_l1_06.svg");
+        EXPECT_EQ(hud->isPlayerHelpScreenShown(), c.helpScreen);
+        EXPECT_EQ(store->getTempInt(TQPRJHUD::kHelpOfferRetriesKey), c.retriesAfter);
+        EXPECT_EQ(hud->getPauseLevelText(), "I-1");
+        // Otherwise the level number (no tutorial in this level).
+        EXPECT_EQ(
+            hud->getBigLevelNumberNode() != nullptr && hud->getBigLevelNumberNode()->isVisible(),
+            !c.helpScreen);
+    }
 }
 
 class TQPRJGameNodeSceneTest : public b2test::B2GameTest {
