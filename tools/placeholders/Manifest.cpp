@@ -77,6 +77,20 @@ bool readInt(const json& entry, const Context& c, const char* key, int& out, int
     return true;
 }
 
+bool readSize(const json& entry, const Context& c, const char* key, float& out, float lo,
+              float hi) {
+    auto it = entry.find(key);
+    if (it == entry.end()) {
+        return true;
+    }
+    if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
+        return c.fail(std::string("'") + key + "' must be a number from " + std::to_string(lo) +
+                      " to " + std::to_string(hi));
+    }
+    out = it->get<float>();
+    return true;
+}
+
 // A printf pattern with exactly one integer conversion (%d, %i, %02d, %04d, ...).
 bool checkPattern(const std::string& pattern) {
     int conversions = 0;
@@ -470,13 +484,16 @@ bool Manifest::parse(const std::string& text, Manifest& out, std::string& error)
         }
         if (!readString(fonts[i], c, "name", f.name, true) ||
             !readInt(fonts[i], c, "pointsPerPixel", f.pointsPerPixel, 1, 16) ||
-            !readBool(fonts[i], c, "shadow", f.shadow)) {
+            !readBool(fonts[i], c, "shadow", f.shadow) ||
+            !readSize(fonts[i], c, "size", f.size, 4.0f, 200.0f) ||
+            !readSize(fonts[i], c, "outline", f.outline, 0.0f, 8.0f)) {
             return false;
         }
-        for (const char* key : {"alphabets", "languages"}) {
+        for (const char* key : {"alphabets", "languages", "faces"}) {
             const json& list = member(fonts[i], key);
-            std::vector<std::string>& target =
-                std::string(key) == "alphabets" ? f.alphabets : f.languages;
+            std::vector<std::string>& target = std::string(key) == "alphabets" ? f.alphabets
+                                               : std::string(key) == "faces"   ? f.faces
+                                                                               : f.languages;
             for (const json& v : list) {
                 if (!v.is_string()) {
                     return c.fail(std::string("'") + key + "' holds texts");

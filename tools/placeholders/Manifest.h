@@ -48,6 +48,11 @@ struct FontSpec {
     std::vector<std::string> alphabets;
     // Language columns of the texts whose characters the font must hold.
     std::vector<std::string> languages;
+    // Installed fonts to bake it from (fontconfig names, best first); none: the pixel font.
+    std::vector<std::string> faces;
+    // Em size and outline width in points, for fonts baked from `faces`.
+    float size = 30.0f;
+    float outline = 0.0f;
 };
 
 struct SoundSpec {

@@ -13,6 +13,7 @@
 #include "tools/common/PlistWriter.h"
 #include "tools/common/PngFile.h"
 #include "tools/common/PvrCczWriter.h"
+#include "tools/fonts/TrueTypeFontBaker.h"
 #include "tools/placeholders/BitmapFontBaker.h"
 #include "tools/placeholders/EmitterWriter.h"
 #include "tools/placeholders/Manifest.h"
@@ -200,8 +201,12 @@ class Builder {
         }
         BakedFont font;
         std::vector<uint8_t> page;
-        return BitmapFontBaker::bake(item, characters, s.scale, font, error) &&
-               PngFile::encode(font.page, page, error) &&
+        const bool baked =
+            item.faces.empty()
+                ? BitmapFontBaker::bake(item, characters, s.scale, font, error)
+                : TrueTypeFontBaker::bake({item.name, item.faces, item.size, item.outline},
+                                          characters, s.scale, font, error);
+        return baked && PngFile::encode(font.page, page, error) &&
                FileIo::writeBytes(outPath(s.dir, item.name + ".png"), page, error) &&
                FileIo::writeText(outPath(s.dir, item.name + ".fnt"), font.description, error);
     }
