@@ -4,6 +4,7 @@
 
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/services/TQTextLabels.h"
+#include "TQGameKit/ui/TQDialogBox.h"
 #include "TQGameKit/ui/TQScale9Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/LabelTTF.h"
 
 namespace {
 
@@ -66,6 +68,9 @@ bool TQSocialGamingNotification::initWithTitle(const std::string& title, const s
     const float backgroundWidth = win.width - 2 * w;
     // 4. Title, in the upper half.
     titleLabel = TQTextLabels::createTitle(title);
+    if (dynamic_cast<engine::LabelTTF*>(titleLabel.get())) {
+        titleLabel->setColor(TQDialogBox::kTextColor);
+    }
     titleLabel->setScale(kTitleScale);
     titleLabel->setPosition(
         engine::Vec2(w / 2, titleLabel->getContentSize().height * kTitleScale / 2));
@@ -73,6 +78,7 @@ bool TQSocialGamingNotification::initWithTitle(const std::string& title, const s
     fitWidth(titleLabel.get(), backgroundWidth - kLabelMargin);
     // 5. Text, under it.
     textLabel = TQTextLabels::createText(text, engine::TextAlignment::Center);
+    textLabel->setColor(TQDialogBox::kTextColor);
     textLabel->setScale(kTextScale);
     textLabel->setPosition(
         engine::Vec2(w / 2, -textLabel->getContentSize().height * titleLabel->getScale() / 2));

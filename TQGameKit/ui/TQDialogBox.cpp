@@ -17,6 +17,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/LabelTTF.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ bool TQDialogBox::initWithTitle(const std::string& title, const std::string& tex
     engine::Size content;
     if (!title.empty()) {
         titleLabel = TQTextLabels::createTitle(title);
+        if (dynamic_cast<engine::LabelTTF*>(titleLabel.get())) {
+            // System-font titles have no outline of their own: dark, like the text.
+            titleLabel->setColor(kTextColor);
+        }
         fitWidth(titleLabel.get(), maxWidth);
         container->addChild(titleLabel.get());
         content = scaledSize(titleLabel.get());
@@ -99,6 +104,7 @@ bool TQDialogBox::initWithTitle(const std::string& title, const std::string& tex
     // 3. Text, under the title.
     if (!text.empty()) {
         textLabel = TQTextLabels::createText(text, engine::TextAlignment::Center);
+        textLabel->setColor(kTextColor);
         if (textScale != 0.0f) {
             textLabel->setScale(textScale);
         }

@@ -28,6 +28,8 @@ class TQDialogBox : public TQQueueObject {
     static constexpr float kSideMargin = 30.0f;
     static constexpr float kAnimationDuration = 0.5f;  // seconds, open and close
     static constexpr float kElasticPeriod = 0.5f;
+    // The text's colour: dark on the light frame (the title font carries its own outline).
+    static constexpr engine::Color3B kTextColor = {70, 48, 36};
 
     // A box with buttons and no auto-hide. The target is told of the choice through the
     // selectors (not retained; a null target or selector is told nothing). An empty title or
