@@ -94,11 +94,117 @@ float easeInOut(float t, float rate) {
     return u < 1.0f ? 0.5f * std::pow(u, rate) : 1.0f - 0.5f * std::pow(2.0f - u, rate);
 }
 
+float apply(EaseKind kind, float t, float parameter) {
+    switch (kind) {
+        case EaseKind::ExponentialIn:
+            return exponentialIn(t);
+        case EaseKind::ExponentialOut:
+            return exponentialOut(t);
+        case EaseKind::ExponentialInOut:
+            return exponentialInOut(t);
+        case EaseKind::SineIn:
+            return sineIn(t);
+        case EaseKind::SineOut:
+            return sineOut(t);
+        case EaseKind::SineInOut:
+            return sineInOut(t);
+        case EaseKind::ElasticIn:
+            return elasticIn(t, parameter);
+        case EaseKind::ElasticOut:
+            return elasticOut(t, parameter);
+        case EaseKind::ElasticInOut:
+            return elasticInOut(t, parameter);
+        case EaseKind::In:
+            return easeIn(t, parameter);
+        case EaseKind::Out:
+            return easeOut(t, parameter);
+        case EaseKind::InOut:
+            return easeInOut(t, parameter);
+    }
+    return t;
+}
+
+EaseKind mirrored(EaseKind kind) {
+    switch (kind) {
+        case EaseKind::ExponentialIn:
+            return EaseKind::ExponentialOut;
+        case EaseKind::ExponentialOut:
+            return EaseKind::ExponentialIn;
+        case EaseKind::SineIn:
+            return EaseKind::SineOut;
+        case EaseKind::SineOut:
+            return EaseKind::SineIn;
+        case EaseKind::ElasticIn:
+            return EaseKind::ElasticOut;
+        case EaseKind::ElasticOut:
+            return EaseKind::ElasticIn;
+        case EaseKind::In:
+            return EaseKind::Out;
+        case EaseKind::Out:
+            return EaseKind::In;
+        default:
+            return kind;  // the in-out curves are their own mirror
+    }
+}
+
+float defaultParameter(EaseKind kind) {
+    switch (kind) {
+        case EaseKind::ElasticIn:
+        case EaseKind::ElasticOut:
+        case EaseKind::ElasticInOut:
+            return EaseElastic::kDefaultPeriod;
+        default:
+            return 1.0f;
+    }
+}
+
 }  // namespace easing
 
-bool ActionEase::initWithAction(ActionInterval* action) {
+namespace {
+
+// A period or a rate must be positive (the elastic wave divides by its period).
+bool usesParameter(EaseKind kind) {
+    return kind >= EaseKind::ElasticIn;
+}
+
+}  // namespace
+
+bool ActionEase::initWithAction(ActionInterval* action, float value) {
     inner = action;
+    parameter = !usesParameter(kind)                   ? 0.0f
+                : std::isfinite(value) && value > 0.0f ? value
+                                                       : easing::defaultParameter(kind);
     return initWithDuration(action->getDuration());
+}
+
+ActionEase* ActionEase::create(EaseKind kind, ActionInterval* action, float parameter) {
+    switch (kind) {
+        case EaseKind::ExponentialIn:
+            return EaseExponentialIn::create(action);
+        case EaseKind::ExponentialOut:
+            return EaseExponentialOut::create(action);
+        case EaseKind::ExponentialInOut:
+            return EaseExponentialInOut::create(action);
+        case EaseKind::SineIn:
+            return EaseSineIn::create(action);
+        case EaseKind::SineOut:
+            return EaseSineOut::create(action);
+        case EaseKind::SineInOut:
+            return EaseSineInOut::create(action);
+        case EaseKind::ElasticIn:
+            return EaseElasticIn::create(action, parameter);
+        case EaseKind::ElasticOut:
+            return EaseElasticOut::create(action, parameter);
+        case EaseKind::ElasticInOut:
+            return EaseElasticInOut::create(action, parameter);
+        case EaseKind::In:
+            return EaseIn::create(action, parameter);
+        case EaseKind::Out:
+            return EaseOut::create(action, parameter);
+        case EaseKind::InOut:
+            return EaseInOut::create(action, parameter);
+    }
+    return nullptr;
 }
 
 void ActionEase::startWithTarget(Node* node) {
@@ -113,256 +219,17 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-bool EaseElastic::initWithAction(ActionInterval* action, float value) {
-    // A period must be positive: the wave divides by it.
-    period = std::isfinite(value) && value > 0.0f ? value : kDefaultPeriod;
-    return ActionEase::initWithAction(action);
+void ActionEase::update(float t) {
+    inner->update(easing::apply(kind, t, parameter));
 }
 
-bool EaseRateAction::initWithAction(ActionInterval* action, float value) {
-    rate = std::isfinite(value) && value > 0.0f ? value : 1.0f;
-    return ActionEase::initWithAction(action);
+ActionEase* ActionEase::clone() const {
+    return create(kind, inner->clone(), parameter);
 }
 
-EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseExponentialIn(),
-                              [&](EaseExponentialIn* ease) { ease->initWithAction(action); });
-}
-
-void EaseExponentialIn::update(float t) {
-    inner->update(easing::exponentialIn(t));
-}
-
-EaseExponentialIn* EaseExponentialIn::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseExponentialIn::reverse() const {
-    return EaseExponentialOut::create(inner->reverse());
-}
-
-EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseExponentialOut(),
-                              [&](EaseExponentialOut* ease) { ease->initWithAction(action); });
-}
-
-void EaseExponentialOut::update(float t) {
-    inner->update(easing::exponentialOut(t));
-}
-
-EaseExponentialOut* EaseExponentialOut::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseExponentialOut::reverse() const {
-    return EaseExponentialIn::create(inner->reverse());
-}
-
-EaseExponentialInOut* EaseExponentialInOut::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseExponentialInOut(),
-                              [&](EaseExponentialInOut* ease) { ease->initWithAction(action); });
-}
-
-void EaseExponentialInOut::update(float t) {
-    inner->update(easing::exponentialInOut(t));
-}
-
-EaseExponentialInOut* EaseExponentialInOut::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseExponentialInOut::reverse() const {
-    return EaseExponentialInOut::create(inner->reverse());
-}
-
-EaseSineIn* EaseSineIn::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseSineIn(),
-                              [&](EaseSineIn* ease) { ease->initWithAction(action); });
-}
-
-void EaseSineIn::update(float t) {
-    inner->update(easing::sineIn(t));
-}
-
-EaseSineIn* EaseSineIn::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseSineIn::reverse() const {
-    return EaseSineOut::create(inner->reverse());
-}
-
-EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseSineOut(),
-                              [&](EaseSineOut* ease) { ease->initWithAction(action); });
-}
-
-void EaseSineOut::update(float t) {
-    inner->update(easing::sineOut(t));
-}
-
-EaseSineOut* EaseSineOut::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseSineOut::reverse() const {
-    return EaseSineIn::create(inner->reverse());
-}
-
-EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseSineInOut(),
-                              [&](EaseSineInOut* ease) { ease->initWithAction(action); });
-}
-
-void EaseSineInOut::update(float t) {
-    inner->update(easing::sineInOut(t));
-}
-
-EaseSineInOut* EaseSineInOut::clone() const {
-    return create(inner->clone());
-}
-
-ActionEase* EaseSineInOut::reverse() const {
-    return EaseSineInOut::create(inner->reverse());
-}
-
-EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseElasticIn(),
-                              [&](EaseElasticIn* ease) { ease->initWithAction(action, period); });
-}
-
-void EaseElasticIn::update(float t) {
-    inner->update(easing::elasticIn(t, period));
-}
-
-EaseElasticIn* EaseElasticIn::clone() const {
-    return create(inner->clone(), period);
-}
-
-ActionEase* EaseElasticIn::reverse() const {
-    return EaseElasticOut::create(inner->reverse(), period);
-}
-
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseElasticOut(),
-                              [&](EaseElasticOut* ease) { ease->initWithAction(action, period); });
-}
-
-void EaseElasticOut::update(float t) {
-    inner->update(easing::elasticOut(t, period));
-}
-
-EaseElasticOut* EaseElasticOut::clone() const {
-    return create(inner->clone(), period);
-}
-
-ActionEase* EaseElasticOut::reverse() const {
-    return EaseElasticIn::create(inner->reverse(), period);
-}
-
-EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseElasticInOut(), [&](EaseElasticInOut* ease) {
-        ease->initWithAction(action, period);
-    });
-}
-
-void EaseElasticInOut::update(float t) {
-    inner->update(easing::elasticInOut(t, period));
-}
-
-EaseElasticInOut* EaseElasticInOut::clone() const {
-    return create(inner->clone(), period);
-}
-
-ActionEase* EaseElasticInOut::reverse() const {
-    return EaseElasticInOut::create(inner->reverse(), period);
-}
-
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseIn(),
-                              [&](EaseIn* ease) { ease->initWithAction(action, rate); });
-}
-
-void EaseIn::update(float t) {
-    inner->update(easing::easeIn(t, rate));
-}
-
-EaseIn* EaseIn::clone() const {
-    return create(inner->clone(), rate);
-}
-
-ActionEase* EaseIn::reverse() const {
-    return EaseOut::create(inner->reverse(), rate);
-}
-
-EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseOut(),
-                              [&](EaseOut* ease) { ease->initWithAction(action, rate); });
-}
-
-void EaseOut::update(float t) {
-    inner->update(easing::easeOut(t, rate));
-}
-
-EaseOut* EaseOut::clone() const {
-    return create(inner->clone(), rate);
-}
-
-ActionEase* EaseOut::reverse() const {
-    return EaseIn::create(inner->reverse(), rate);
-}
-
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    if (!action) {
-        return nullptr;
-    }
-    return createAutoreleased(new EaseInOut(),
-                              [&](EaseInOut* ease) { ease->initWithAction(action, rate); });
-}
-
-void EaseInOut::update(float t) {
-    inner->update(easing::easeInOut(t, rate));
-}
-
-EaseInOut* EaseInOut::clone() const {
-    return create(inner->clone(), rate);
-}
-
-ActionEase* EaseInOut::reverse() const {
-    return EaseInOut::create(inner->reverse(), rate);
+ActionEase* ActionEase::reverse() const {
+    ActionInterval* back = inner->reverse();
+    return back ? create(easing::mirrored(kind), back, parameter) : nullptr;
 }
 
 }  // namespace engine

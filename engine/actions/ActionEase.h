@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 
@@ -25,75 +27,59 @@ float easeInOut(float t, float rate);
 
 }  // namespace easing
 
-// Runs an interval action with its progress reshaped by a curve; the duration is the inner
-// action's. The reverse of an ease is the mirrored ease (in and out swap) of the reversed
-// action, null when the action has no reverse. Creators return null when the action is missing.
+// The curves by kind, one table for the eased action and the action manager's compact path.
+enum class EaseKind : uint8_t {
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
+    SineIn,
+    SineOut,
+    SineInOut,
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut,
+    In,
+    Out,
+    InOut,
+};
+
+namespace easing {
+
+// `parameter` is the period of the elastic curves and the rate of the power curves; the others
+// ignore it.
+float apply(EaseKind kind, float t, float parameter);
+// The curve that runs this one backwards (in and out swap).
+EaseKind mirrored(EaseKind kind);
+// The parameter a creator falls back to when it is given none or an unusable one.
+float defaultParameter(EaseKind kind);
+
+}  // namespace easing
+
+// Runs an interval action with its progress reshaped by a curve of the table; the duration is
+// the inner action's. The reverse of an ease is the mirrored ease (in and out swap) of the
+// reversed action, null when the action has no reverse. Creators return null when the action is
+// missing.
 class ActionEase : public ActionInterval {
   public:
     void startWithTarget(Node* target) override;
     void stop() override;
-    ActionEase* clone() const override = 0;
-    ActionEase* reverse() const override = 0;
+    void update(float t) override;
+    ActionEase* clone() const override;
+    ActionEase* reverse() const override;
     ActionInterval* getInnerAction() const { return inner.get(); }
+    EaseKind getKind() const { return kind; }
+    float getParameter() const { return parameter; }
+
+    // An eased action of any kind, as the named creators below make it.
+    static ActionEase* create(EaseKind kind, ActionInterval* action, float parameter);
 
   protected:
-    bool initWithAction(ActionInterval* action);
+    explicit ActionEase(EaseKind value) : kind(value) {}
+    bool initWithAction(ActionInterval* action, float value);
 
     RefPtr<ActionInterval> inner;
-};
-
-// Starts slowly, then rushes: 2^(10 (t - 1)).
-class EaseExponentialIn : public ActionEase {
-  public:
-    static EaseExponentialIn* create(ActionInterval* action);
-    void update(float t) override;
-    EaseExponentialIn* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Rushes, then settles: 1 - 2^(-10 t).
-class EaseExponentialOut : public ActionEase {
-  public:
-    static EaseExponentialOut* create(ActionInterval* action);
-    void update(float t) override;
-    EaseExponentialOut* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Slow, fast, slow: the exponential in over the first half, out over the second.
-class EaseExponentialInOut : public ActionEase {
-  public:
-    static EaseExponentialInOut* create(ActionInterval* action);
-    void update(float t) override;
-    EaseExponentialInOut* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Gentle start: 1 - cos(t pi / 2).
-class EaseSineIn : public ActionEase {
-  public:
-    static EaseSineIn* create(ActionInterval* action);
-    void update(float t) override;
-    EaseSineIn* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Gentle end: sin(t pi / 2).
-class EaseSineOut : public ActionEase {
-  public:
-    static EaseSineOut* create(ActionInterval* action);
-    void update(float t) override;
-    EaseSineOut* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Gentle both ends: (1 - cos(t pi)) / 2.
-class EaseSineInOut : public ActionEase {
-  public:
-    static EaseSineInOut* create(ActionInterval* action);
-    void update(float t) override;
-    EaseSineInOut* clone() const override;
-    ActionEase* reverse() const override;
+    EaseKind kind;
+    float parameter = 0.0f;
 };
 
 // An elastic ease: the target overshoots and oscillates with `period` (fraction of the
@@ -101,77 +87,63 @@ class EaseSineInOut : public ActionEase {
 class EaseElastic : public ActionEase {
   public:
     static constexpr float kDefaultPeriod = 0.3f;
-    float getPeriod() const { return period; }
+    float getPeriod() const { return parameter; }
 
   protected:
-    bool initWithAction(ActionInterval* action, float value);
-
-    float period = kDefaultPeriod;
-};
-
-// Winds up with growing swings, then goes.
-class EaseElasticIn : public EaseElastic {
-  public:
-    static EaseElasticIn* create(ActionInterval* action, float period = kDefaultPeriod);
-    void update(float t) override;
-    EaseElasticIn* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Shoots past the end and swings back to it.
-class EaseElasticOut : public EaseElastic {
-  public:
-    static EaseElasticOut* create(ActionInterval* action, float period = kDefaultPeriod);
-    void update(float t) override;
-    EaseElasticOut* clone() const override;
-    ActionEase* reverse() const override;
-};
-
-// Elastic in over the first half, out over the second.
-class EaseElasticInOut : public EaseElastic {
-  public:
-    static EaseElasticInOut* create(ActionInterval* action, float period = kDefaultPeriod);
-    void update(float t) override;
-    EaseElasticInOut* clone() const override;
-    ActionEase* reverse() const override;
+    using ActionEase::ActionEase;
 };
 
 // A power ease: progress raised to `rate` (rate 1 is linear).
 class EaseRateAction : public ActionEase {
   public:
-    float getRate() const { return rate; }
+    float getRate() const { return parameter; }
 
   protected:
-    bool initWithAction(ActionInterval* action, float value);
-
-    float rate = 1.0f;
+    using ActionEase::ActionEase;
 };
 
+// The named eases: one type per curve, so that a reverse can be told apart, all running the one
+// eased action above.
+template <EaseKind Kind, typename Base = ActionEase>
+class NamedEase : public Base {
+  public:
+    static NamedEase* create(ActionInterval* action,
+                             float parameter = easing::defaultParameter(Kind)) {
+        if (!action) {
+            return nullptr;
+        }
+        return createAutoreleased(new NamedEase(), [&](NamedEase* ease) {
+            return ease->initWithAction(action, parameter);
+        });
+    }
+
+  private:
+    NamedEase() : Base(Kind) {}
+};
+
+// Starts slowly, then rushes: 2^(10 (t - 1)).
+using EaseExponentialIn = NamedEase<EaseKind::ExponentialIn>;
+// Rushes, then settles: 1 - 2^(-10 t).
+using EaseExponentialOut = NamedEase<EaseKind::ExponentialOut>;
+// Slow, fast, slow: the exponential in over the first half, out over the second.
+using EaseExponentialInOut = NamedEase<EaseKind::ExponentialInOut>;
+// Gentle start: 1 - cos(t pi / 2).
+using EaseSineIn = NamedEase<EaseKind::SineIn>;
+// Gentle end: sin(t pi / 2).
+using EaseSineOut = NamedEase<EaseKind::SineOut>;
+// Gentle both ends: (1 - cos(t pi)) / 2.
+using EaseSineInOut = NamedEase<EaseKind::SineInOut>;
+// Winds up with growing swings, then goes.
+using EaseElasticIn = NamedEase<EaseKind::ElasticIn, EaseElastic>;
+// Shoots past the end and swings back to it.
+using EaseElasticOut = NamedEase<EaseKind::ElasticOut, EaseElastic>;
+// Elastic in over the first half, out over the second.
+using EaseElasticInOut = NamedEase<EaseKind::ElasticInOut, EaseElastic>;
 // Accelerates: t^rate.
-class EaseIn : public EaseRateAction {
-  public:
-    static EaseIn* create(ActionInterval* action, float rate);
-    void update(float t) override;
-    EaseIn* clone() const override;
-    ActionEase* reverse() const override;
-};
-
+using EaseIn = NamedEase<EaseKind::In, EaseRateAction>;
 // Decelerates: 1 - (1 - t)^rate.
-class EaseOut : public EaseRateAction {
-  public:
-    static EaseOut* create(ActionInterval* action, float rate);
-    void update(float t) override;
-    EaseOut* clone() const override;
-    ActionEase* reverse() const override;
-};
-
+using EaseOut = NamedEase<EaseKind::Out, EaseRateAction>;
 // Accelerates over the first half, decelerates over the second.
-class EaseInOut : public EaseRateAction {
-  public:
-    static EaseInOut* create(ActionInterval* action, float rate);
-    void update(float t) override;
-    EaseInOut* clone() const override;
-    ActionEase* reverse() const override;
-};
+using EaseInOut = NamedEase<EaseKind::InOut, EaseRateAction>;
 
 }  // namespace engine
