@@ -1,5 +1,7 @@
 // Cost of running actions: one frame of 10,000 nodes, each running forever a sequence of two
-// eased actions, against a lower bound that computes the same eased values into plain structs.
+// eased actions, against two lower bounds: a loop that computes the same eased values into plain
+// structs, and the same loop writing those values into the same kind of engine nodes (what the
+// frame cannot go below while it moves real nodes).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -81,6 +83,45 @@ void stepPlain(std::vector<PlainNode>& nodes, float dt) {
     }
 }
 
+// The bare loop's state, written into engine nodes made as the actions frame makes them.
+void BM_BareLoopIntoNodes(benchmark::State& state) {
+    Director::purgeInstance();
+    RefPtr<Node> root = Node::create();
+    root->onEnter();
+    std::vector<PlainNode> plain(kNodes);
+    std::vector<Node*> nodes;
+    nodes.reserve(kNodes);
+    // The same nodes as the actions frame's, made in the same order among the same actions (so
+    // they lie in memory as those do); the actions are stopped before the loop runs.
+    for (int i = 0; i < kNodes; ++i) {
+        Node* node = Node::create();
+        root->addChild(node);
+        nodes.push_back(node);
+        node->runAction(RepeatForever::create(Sequence::create(
+            {EaseSineInOut::create(MoveBy::create(kMoveSeconds, Vec2(kMoveX, 0))),
+             EaseExponentialOut::create(ScaleTo::create(kScaleSeconds, kEndScale))})));
+        plain[i].elapsed = (kNodes / kNodesPerStartFrame - i / kNodesPerStartFrame) * kFrame;
+    }
+    for (Node* node : nodes) {
+        node->stopAllActions();
+    }
+    AutoreleasePool::current().drain();
+    for (auto _ : state) {
+        stepPlain(plain, kFrame);
+        for (int i = 0; i < kNodes; ++i) {
+            nodes[i]->setPosition(Vec2(plain[i].x, 0.0f));
+            nodes[i]->setScaleX(plain[i].scale);
+            nodes[i]->setScaleY(plain[i].scale);
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(nodes.back()->getPositionX());
+    state.counters["nodes"] = kNodes;
+    root = nullptr;
+    Director::purgeInstance();
+}
+BENCHMARK(BM_BareLoopIntoNodes)->Unit(benchmark::kMicrosecond);
+
 void BM_BareLoop(benchmark::State& state) {
     std::vector<PlainNode> nodes(kNodes);
     for (int i = 0; i < kNodes; ++i) {
@@ -100,5 +141,9 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
         reporter.printRatio("actions frame / bare loop", "BM_ActionsFrame", "BM_BareLoop");
+        reporter.printRatio("actions frame / bare loop into nodes", "BM_ActionsFrame",
+                            "BM_BareLoopIntoNodes");
+        reporter.printRatio("bare loop into nodes / bare loop", "BM_BareLoopIntoNodes",
+                            "BM_BareLoop");
     });
 }

@@ -1,59 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/Easing.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-// The easing curves: progress t in [0, 1] to eased progress, exactly 0 at 0 and 1 at 1. Elastic
-// curves swing outside [0, 1] in between. `period` is a fraction of the duration; `rate` an
-// exponent.
-namespace easing {
-
-float exponentialIn(float t);
-float exponentialOut(float t);
-float exponentialInOut(float t);
-float sineIn(float t);
-float sineOut(float t);
-float sineInOut(float t);
-float elasticIn(float t, float period);
-float elasticOut(float t, float period);
-float elasticInOut(float t, float period);
-float easeIn(float t, float rate);
-float easeOut(float t, float rate);
-float easeInOut(float t, float rate);
-
-}  // namespace easing
-
-// The curves by kind, one table for the eased action and the action manager's compact path.
-enum class EaseKind : uint8_t {
-    ExponentialIn,
-    ExponentialOut,
-    ExponentialInOut,
-    SineIn,
-    SineOut,
-    SineInOut,
-    ElasticIn,
-    ElasticOut,
-    ElasticInOut,
-    In,
-    Out,
-    InOut,
-};
-
-namespace easing {
-
-// `parameter` is the period of the elastic curves and the rate of the power curves; the others
-// ignore it.
-float apply(EaseKind kind, float t, float parameter);
-// The curve that runs this one backwards (in and out swap).
-EaseKind mirrored(EaseKind kind);
-// The parameter a creator falls back to when it is given none or an unusable one.
-float defaultParameter(EaseKind kind);
-
-}  // namespace easing
+struct CompactAction;
 
 // Runs an interval action with its progress reshaped by a curve of the table; the duration is
 // the inner action's. The reverse of an ease is the mirrored ease (in and out swap) of the
@@ -61,6 +14,9 @@ float defaultParameter(EaseKind kind);
 // missing.
 class ActionEase : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -86,7 +42,7 @@ class ActionEase : public ActionInterval {
 // duration) before settling.
 class EaseElastic : public ActionEase {
   public:
-    static constexpr float kDefaultPeriod = 0.3f;
+    static constexpr float kDefaultPeriod = kDefaultElasticPeriod;
     float getPeriod() const { return parameter; }
 
   protected:

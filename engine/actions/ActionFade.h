@@ -6,9 +6,14 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Fades the target's opacity (0 to 255) from its value at the start to `opacity`.
 class FadeTo : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/CompactAction.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ struct ActionSlot {
     Action* action = nullptr;
     // Pass number during which it was added: it waits for the next pass.
     uint64_t addedInPass = 0;
+    // Index of its compact record, or kObjectPath when the action steps itself.
+    uint32_t compact = kObjectPath;
+
+    static constexpr uint32_t kObjectPath = UINT32_MAX;
 };
 
 // The actions of one target. Most targets run one action at a time, so the first slot lives in
@@ -62,6 +67,11 @@ struct TargetActions {
 }  // namespace
 
 struct ActionManager::Impl {
+    // The records of the actions that run compact, stepped in their slots' turn. A removed one
+    // keeps its place (action null) until the sweep, which fills the hole with the last record.
+    std::vector<CompactAction> compact;
+    size_t deadCompact = 0;
+
     // Stored by value and stepped in storage order. They may move (the vector grows during a
     // pass, and an emptied record is replaced by the last one after it), so code that calls out
     // re-reads them by index.
@@ -94,6 +104,10 @@ struct ActionManager::Impl {
             return;
         }
         slot.action = nullptr;
+        if (slot.compact != ActionSlot::kObjectPath) {
+            compact[slot.compact].action = nullptr;
+            ++deadCompact;
+        }
         --record.live;
         if (!record.dirty) {
             record.dirty = true;
@@ -110,6 +124,35 @@ struct ActionManager::Impl {
         for (size_t i = 0; i < record.slotCount; ++i) {
             removeSlot(record, i);
         }
+    }
+
+    ActionSlot* slotOf(const CompactAction& record) {
+        TargetActions* actions = find(record.target);
+        for (size_t i = 0; actions && i < actions->slotCount; ++i) {
+            if (actions->slot(i).action == record.action) {
+                return &actions->slot(i);
+            }
+        }
+        return nullptr;
+    }
+
+    // Drops the records of removed compact actions; the last record fills each hole.
+    void sweepCompact() {
+        for (size_t i = 0; deadCompact > 0 && i < compact.size();) {
+            if (compact[i].action) {
+                ++i;
+                continue;
+            }
+            --deadCompact;
+            if (i + 1 != compact.size()) {
+                compact[i] = compact.back();
+                if (ActionSlot* moved = slotOf(compact[i])) {
+                    moved->compact = static_cast<uint32_t>(i);
+                }
+            }
+            compact.pop_back();
+        }
+        deadCompact = 0;
     }
 
     // Outside a pass: compacts the slot lists, drops empty targets, then releases.
@@ -138,6 +181,7 @@ struct ActionManager::Impl {
             records.pop_back();
         }
         dirtyTargets.clear();
+        sweepCompact();
         // Releases may destroy nodes whose destructors come back here; a nested sweep only
         // queues, and this loop drains until nothing is left.
         if (flushing) {
@@ -185,6 +229,15 @@ void ActionManager::update(float dt) {
             if (!action || slot.addedInPass == impl->pass) {
                 continue;
             }
+            if (slot.compact != ActionSlot::kObjectPath) {
+                // No call leaves the manager here: built-in actions call nobody back.
+                CompactAction& compact = impl->compact[slot.compact];
+                compact.step(dt);
+                if (compact.isDone()) {
+                    impl->removeSlot(record, i);
+                }
+                continue;
+            }
             impl->current = action;
             impl->currentRemoved = false;
             action->step(dt);
@@ -212,7 +265,20 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         record->paused = paused;
     }
     action->retain();
-    record->push({action, impl->updating ? impl->pass : 0});
+    const uint64_t addedInPass = impl->updating ? impl->pass : 0;
+    CompactAction compact;
+    if (CompactAction::compile(action, compact)) {
+        // The object keeps its description and learns its target (so that it is known to be
+        // running, and stop() lets it go); the record does the running.
+        compact.action = action;
+        record->push({action, addedInPass, static_cast<uint32_t>(impl->compact.size())});
+        ++record->live;
+        action->Action::startWithTarget(target);
+        impl->compact.push_back(compact);
+        impl->compact.back().start(target);
+        return;
+    }
+    record->push({action, addedInPass});
     ++record->live;
     action->startWithTarget(target);
 }

@@ -5,10 +5,15 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Moves the target by an offset (points). Moves add up: when something else moves the target
 // meanwhile (another MoveBy, a jump, game code), this one goes on from where the target is.
 class MoveBy : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -24,6 +29,9 @@ class MoveBy : public ActionInterval {
 // Moves the target to a position (points, parent space), ending exactly on it.
 class MoveTo : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;

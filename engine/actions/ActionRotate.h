@@ -4,6 +4,8 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Turns the target to an angle (degrees, clockwise) the short way: the start angle is taken
 // within one turn (sign kept) and the difference to the destination is folded once by a turn
 // when it exceeds half a turn. A destination within a turn of the start is therefore reached by
@@ -11,6 +13,9 @@ namespace engine {
 // a destination several turns away still spins the target (0 to -1440 makes three turns).
 class RotateTo : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static RotateTo* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -25,6 +30,9 @@ class RotateTo : public ActionInterval {
 // Turns the target by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static RotateBy* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;

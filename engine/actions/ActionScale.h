@@ -4,9 +4,14 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Scales the target to a horizontal and a vertical scale, ending exactly on them.
 class ScaleTo : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
@@ -25,6 +30,9 @@ class ScaleTo : public ActionInterval {
 // Multiplies the target's scale by factors, taken from its scale when the action starts.
 class ScaleBy : public ScaleTo {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
     void startWithTarget(Node* target) override;

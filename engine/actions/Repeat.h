@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Runs an action `times` times in a row (restarted from where the target is at each turn);
 // its duration is that many times the action's.
 class Repeat : public ActionInterval {
@@ -31,6 +33,9 @@ class Repeat : public ActionInterval {
 // a loop of zero duration runs once per frame.
 class RepeatForever : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     // Null when the action is missing.
     static RepeatForever* create(ActionInterval* action);
 

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+struct CompactAction;
+
 // Runs actions one after the other; its duration is the sum of theirs. Time is exact across
 // the joins: an action ends in the frame its time is reached, the rest of that frame goes to
 // the next one, and instant actions happen in the frame their turn comes (a 0.5 s move then a
@@ -15,6 +17,9 @@ namespace engine {
 // an ease that swings t back keeps the current action, it does not replay earlier ones.
 class Sequence : public ActionInterval {
   public:
+    // The action manager runs it as a compact record, reading its description.
+    friend struct CompactAction;
+
     // Null when an action is missing (for instance a reverse that does not exist).
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);

@@ -278,11 +278,6 @@ void Node::setLocalZOrder(int z) {
 
 // --- Transform --------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& value) {
-    position = value;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(const Vec2& value) {
     anchorPoint = value;
     markTransformDirty();
@@ -299,27 +294,6 @@ void Node::setIgnoreAnchorPointForPosition(bool value) {
 
 void Node::setContentSize(const Size& value) {
     contentSize = value;
-    markTransformDirty();
-}
-
-void Node::setRotation(float degrees) {
-    rotation = degrees;
-    markTransformDirty();
-}
-
-void Node::setScale(float value) {
-    scaleX = value;
-    scaleY = value;
-    markTransformDirty();
-}
-
-void Node::setScaleX(float value) {
-    scaleX = value;
-    markTransformDirty();
-}
-
-void Node::setScaleY(float value) {
-    scaleY = value;
     markTransformDirty();
 }
 

@@ -68,8 +68,14 @@ class Node : public Ref {
     void setUserData(void* data) { userData = data; }
 
     // --- Transform ----------------------------------------------------------------------------
+    // The transform setters only store and mark the transform for recomputation; they are not
+    // virtual, so that the action manager's compact path writes through them without an
+    // indirect call.
     const Vec2& getPosition() const { return position; }
-    virtual void setPosition(const Vec2& value);
+    void setPosition(const Vec2& value) {
+        position = value;
+        transformDirty = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position.x; }
     float getPositionY() const { return position.y; }
@@ -89,15 +95,28 @@ class Node : public Ref {
 
     // Degrees, clockwise.
     float getRotation() const { return rotation; }
-    virtual void setRotation(float degrees);
+    void setRotation(float degrees) {
+        rotation = degrees;
+        transformDirty = true;
+    }
 
     // Uniform scale reads the x scale; it is meaningful when x and y agree.
     float getScale() const { return scaleX; }
-    virtual void setScale(float value);
+    void setScale(float value) {
+        scaleX = value;
+        scaleY = value;
+        transformDirty = true;
+    }
     float getScaleX() const { return scaleX; }
     float getScaleY() const { return scaleY; }
-    virtual void setScaleX(float value);
-    virtual void setScaleY(float value);
+    void setScaleX(float value) {
+        scaleX = value;
+        transformDirty = true;
+    }
+    void setScaleY(float value) {
+        scaleY = value;
+        transformDirty = true;
+    }
 
     bool isVisible() const { return visible; }
     virtual void setVisible(bool value) { visible = value; }
@@ -195,6 +214,13 @@ class Node : public Ref {
     uint8_t parentOpacityForChildren() const;
     Color3B parentColorForChildren() const;
 
+    // The state that actions write every frame, together in the object's first cache line.
+    Vec2 position;
+    float rotation = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    mutable bool transformDirty = true;
+
     // Iterations over the children register a cursor (the index of the next child) so that
     // removals made by the visited children's code keep them on track.
     class ChildIteration;
@@ -213,15 +239,10 @@ class Node : public Ref {
     RefPtr<Ref> userObject;
     void* userData = nullptr;
 
-    Vec2 position;
     Vec2 anchorPoint;
     Size contentSize;
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
     bool ignoreAnchorPointForPosition = false;
     bool visible = true;
-    mutable bool transformDirty = true;
     mutable AffineTransform nodeToParent;
 
     uint8_t realOpacity = 255;

@@ -1,0 +1,260 @@
+#include "engine/actions/CompactAction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/actions/ActionFade.h"
+#include "engine/actions/ActionMove.h"
+#include "engine/actions/ActionRotate.h"
+#include "engine/actions/ActionScale.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kEpsilon = Scheduler::kTimeEpsilon;
+
+// Exactly one of the named eases: a class derived from the eased action may change its update.
+bool isNamedEase(const Action& action) {
+    const std::type_info& type = typeid(action);
+    return type == typeid(EaseExponentialIn) || type == typeid(EaseExponentialOut) ||
+           type == typeid(EaseExponentialInOut) || type == typeid(EaseSineIn) ||
+           type == typeid(EaseSineOut) || type == typeid(EaseSineInOut) ||
+           type == typeid(EaseElasticIn) || type == typeid(EaseElasticOut) ||
+           type == typeid(EaseElasticInOut) || type == typeid(EaseIn) || type == typeid(EaseOut) ||
+           type == typeid(EaseInOut);
+}
+
+}  // namespace
+
+bool CompactAction::compileStep(FiniteTimeAction* action, CompactStep& out) {
+    out = CompactStep();
+    if (isNamedEase(*action)) {
+        auto* ease = static_cast<ActionEase*>(action);
+        out.eased = true;
+        out.ease = ease->kind;
+        out.easeParameter = ease->parameter;
+        action = ease->inner.get();
+    }
+    // Exact types only: a class derived from a built-in action may change what it does.
+    const std::type_info& type = typeid(*action);
+    if (type == typeid(DelayTime)) {
+        out.kind = CompactStep::Kind::Delay;
+    } else if (type == typeid(MoveBy)) {
+        out.kind = CompactStep::Kind::MoveBy;
+        out.value = static_cast<MoveBy*>(action)->delta;
+    } else if (type == typeid(MoveTo)) {
+        out.kind = CompactStep::Kind::MoveTo;
+        out.value = static_cast<MoveTo*>(action)->endPosition;
+    } else if (type == typeid(ScaleTo)) {
+        auto* scale = static_cast<ScaleTo*>(action);
+        out.kind = CompactStep::Kind::ScaleTo;
+        out.value = Vec2(scale->endScaleX, scale->endScaleY);
+    } else if (type == typeid(ScaleBy)) {
+        auto* scale = static_cast<ScaleBy*>(action);
+        out.kind = CompactStep::Kind::ScaleBy;
+        out.value = Vec2(scale->factorX, scale->factorY);
+    } else if (type == typeid(RotateTo)) {
+        out.kind = CompactStep::Kind::RotateTo;
+        out.value.x = static_cast<RotateTo*>(action)->destination;
+    } else if (type == typeid(RotateBy)) {
+        out.kind = CompactStep::Kind::RotateBy;
+        out.value.x = static_cast<RotateBy*>(action)->angle;
+    } else if (type == typeid(FadeTo) || type == typeid(FadeIn) || type == typeid(FadeOut)) {
+        out.kind = CompactStep::Kind::FadeTo;
+        out.value.x = static_cast<FadeTo*>(action)->endOpacity;
+    } else {
+        return false;
+    }
+    out.end = action->getDuration();
+    return true;
+}
+
+bool CompactAction::compile(Action* action, CompactAction& out) {
+    out = CompactAction();
+    if (typeid(*action) == typeid(RepeatForever)) {
+        out.forever = true;
+        action = static_cast<RepeatForever*>(action)->inner.get();
+    }
+    if (typeid(*action) == typeid(Sequence)) {
+        auto* sequence = static_cast<Sequence*>(action);
+        if (sequence->actions.empty() || sequence->actions.size() > kMaxSteps) {
+            return false;
+        }
+        for (const Sequence::Entry& entry : sequence->actions) {
+            CompactStep& s = out.steps[out.stepCount++];
+            if (!compileStep(entry.action.get(), s)) {
+                return false;
+            }
+            s.end = entry.end;
+        }
+        out.sequence = true;
+        out.duration = sequence->getDuration();
+        return true;
+    }
+    auto* interval = dynamic_cast<ActionInterval*>(action);
+    if (!interval || !compileStep(interval, out.steps[0])) {
+        return false;
+    }
+    out.stepCount = 1;
+    out.duration = interval->getDuration();
+    return true;
+}
+
+void CompactAction::start(Node* node) {
+    target = node;
+    startInner();
+}
+
+inline void CompactAction::startInner() {
+    elapsed = 0.0;
+    stepped = false;
+    current = 0;
+    currentStarted = false;
+    if (!sequence) {
+        startStep(steps[0]);
+    }
+}
+
+inline void CompactAction::advance(double dt) {
+    elapsed += dt;
+    stepped = true;
+    float t = 1.0f;
+    if (elapsed < duration - kEpsilon) {
+        t = std::clamp(static_cast<float>(elapsed / duration), 0.0f, 1.0f);
+    }
+    update(t);
+}
+
+inline void CompactAction::update(float t) {
+    if (!sequence) {
+        updateStep(steps[0], t);
+        return;
+    }
+    // As Sequence::update.
+    const double time = static_cast<double>(t) * duration;
+    const bool atEnd = t >= 1.0f;
+    while (current < stepCount) {
+        CompactStep& s = steps[current];
+        if (!currentStarted) {
+            startStep(s);
+            currentStarted = true;
+        }
+        const double begin = current == 0 ? 0.0 : steps[current - 1].end;
+        if (!atEnd && time < s.end - kEpsilon) {
+            const double length = s.end - begin;
+            updateStep(s, length > 0.0 ? static_cast<float>((time - begin) / length) : 0.0f);
+            return;
+        }
+        updateStep(s, 1.0f);
+        ++current;
+        currentStarted = false;
+    }
+}
+
+inline void CompactAction::startStep(CompactStep& s) {
+    Node& node = *target;
+    switch (s.kind) {
+        case CompactStep::Kind::Delay:
+            break;
+        case CompactStep::Kind::MoveBy:
+            s.start = node.getPosition();
+            s.current = s.start;
+            break;
+        case CompactStep::Kind::MoveTo:
+            s.start = node.getPosition();
+            break;
+        case CompactStep::Kind::ScaleTo:
+            s.start = Vec2(node.getScaleX(), node.getScaleY());
+            break;
+        case CompactStep::Kind::ScaleBy:
+            s.start = Vec2(node.getScaleX(), node.getScaleY());
+            s.current = Vec2(s.start.x * s.value.x, s.start.y * s.value.y);
+            break;
+        case CompactStep::Kind::RotateTo: {
+            s.start.x = std::fmod(node.getRotation(), 360.0f);
+            float difference = s.value.x - s.start.x;
+            if (difference > 180.0f) {
+                difference -= 360.0f;
+            } else if (difference < -180.0f) {
+                difference += 360.0f;
+            }
+            s.current.x = difference;
+            break;
+        }
+        case CompactStep::Kind::RotateBy:
+            s.start.x = node.getRotation();
+            break;
+        case CompactStep::Kind::FadeTo:
+            s.start.x = node.getOpacity();
+            break;
+    }
+}
+
+inline void CompactAction::updateStep(CompactStep& s, float t) {
+    if (s.eased) {
+        t = easing::apply(s.ease, t, s.easeParameter);
+    }
+    Node& node = *target;
+    switch (s.kind) {
+        case CompactStep::Kind::Delay:
+            break;
+        case CompactStep::Kind::MoveBy:
+            // Whatever moved the node since the last update shifts the path along with it.
+            s.start += node.getPosition() - s.current;
+            s.current = s.start + s.value * t;
+            node.setPosition(s.current);
+            break;
+        case CompactStep::Kind::MoveTo:
+            node.setPosition(t == 1.0f ? s.value : s.start + (s.value - s.start) * t);
+            break;
+        case CompactStep::Kind::ScaleTo:
+        case CompactStep::Kind::ScaleBy: {
+            const Vec2& end = s.kind == CompactStep::Kind::ScaleTo ? s.value : s.current;
+            if (t == 1.0f) {
+                node.setScaleX(end.x);
+                node.setScaleY(end.y);
+            } else {
+                node.setScaleX(s.start.x + (end.x - s.start.x) * t);
+                node.setScaleY(s.start.y + (end.y - s.start.y) * t);
+            }
+            break;
+        }
+        case CompactStep::Kind::RotateTo:
+            node.setRotation(s.start.x + s.current.x * t);
+            break;
+        case CompactStep::Kind::RotateBy:
+            node.setRotation(s.start.x + s.value.x * t);
+            break;
+        case CompactStep::Kind::FadeTo: {
+            // Rounded, and clamped for eases that overshoot.
+            const float value = s.start.x + (s.value.x - s.start.x) * t;
+            node.setOpacity(static_cast<uint8_t>(std::clamp(std::round(value), 0.0f, 255.0f)));
+            break;
+        }
+    }
+}
+
+// Inlines the helpers above (one call per record and frame; -fPIC would keep them apart).
+__attribute__((flatten)) void CompactAction::step(float dt) {
+    advance(dt);
+    if (!forever) {
+        return;
+    }
+    // As RepeatForever: the time beyond the end starts the next loop in the same frame.
+    for (unsigned loops = 1; innerDone(); ++loops) {
+        const double overrun = elapsed - duration;
+        startInner();
+        if (duration <= kEpsilon || loops >= RepeatForever::kMaxLoopsPerStep) {
+            return;
+        }
+        advance(overrun);
+    }
+}
+
+}  // namespace engine
