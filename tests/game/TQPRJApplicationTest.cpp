@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "TQGameKit/application/TQGKSplashScreen.h"
+#include "TQGameKit/services/TQConfig.h"
+#include "TQGameKit/services/TQRatingManager.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
+#include "TQGameKit/services/TQSocialGamingNotificationManager.h"
+#include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "TQGameKit/ui/TQDialogBoxManager.h"
 #include "TQGameKit/ui/TQPopupQueues.h"
 #include "TQGameKit/ui/TQRecordingPopupQueues.h"
 #include "engine/audio/AudioPlayer.h"
@@ -260,6 +266,26 @@ TEST_F(TQPRJApplicationTest, BackKeyOnTheSplashClosesTheApplicationAtAnyMoment) 
         EXPECT_TRUE(engine::Director::getInstance()->isEndRequested());
         quit();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TQPRJApplicationTest, TheRatingPromptIsSetUpAndQuitEndsThePopUpServices) {
+    launch();
+    TQRatingManager* rating = TQRatingManager::sharedManager();
+    EXPECT_EQ(rating->getTitle(), TQTextManager::sharedManager()->getLine(10));
+    EXPECT_FALSE(rating->getTitle().empty());
+    EXPECT_EQ(rating->getUrl(), TQConfig::shared().getString(TQConfig::kStoreUrlKey));
+    EXPECT_FALSE(rating->getUrl().empty());
+    TQSocialGamingManager::sharedManager();
+    TQDialogBoxManager::sharedManager();
+    quit();
+    EXPECT_FALSE(TQRatingManager::hasManager());
+    EXPECT_FALSE(TQSocialGamingManager::hasManager());
+    EXPECT_FALSE(TQSocialGamingNotificationManager::hasManager());
+    EXPECT_FALSE(TQDialogBoxManager::hasManager());
 }
 
 }  // namespace
