@@ -185,6 +185,26 @@ TEST_F(TQDialogBoxTest, ChangingSceneRemovesEveryQueuedBox) {
     EXPECT_FALSE(shown(b.get())) << "the waiting box did not start either";
 }
 
+TEST_F(TQDialogBoxTest, QueuedBoxesMoveToAnotherParentAndKeepTheirAnimations) {
+    engine::RefPtr<TQDialogBox> box = TQDialogBox::createWithDelay(0, "", "a", 0.5f, true, false);
+    engine::RefPtr<TQDialogBox> waiting =
+        TQDialogBox::createWithDelay(0, "", "b", 0.5f, false, false);
+    seconds(0.1f);
+    const float opening = box->getContainer()->getScale();
+    ASSERT_GT(opening, 0.0f);
+    ASSERT_LT(opening, 1.0f);
+    queue()->removeLinkBetweenObjectsAndParents();
+    EXPECT_EQ(box->getParent(), nullptr);
+    engine::RefPtr<engine::Scene> other = engine::Scene::create();
+    queue()->linkObjectsToParent(other.get());
+    EXPECT_EQ(box->getParent(), other.get());
+    EXPECT_EQ(box->getLocalZOrder(), INT_MAX);
+    EXPECT_EQ(waiting->getParent(), other.get()) << "every queued box goes along";
+    EXPECT_EQ(queue()->getObjectCount(), 2u);
+    EXPECT_GT(box->getContainer()->getNumberOfRunningActions(), 0u)
+        << "detached without clean-up: the opening goes on";
+}
+
 TEST_F(TQDialogBoxTest, TheGameManagersMessagesAreDialogBoxes) {
     TQGKGameManager::sharedManager()->showDialogBox("Locked", 2);
     TQGKGameManager::sharedManager()->showDialogBox("Title", 0, "Body");
