@@ -11,6 +11,7 @@
 
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
+#include "TQGameKit/physics/TQB2GameData.h"
 #include "TQGameKit/physics/TQB2Node.h"
 #include "TQGameKit/physics/TQB2QueryCallback.h"
 #include "TQGameKit/physics/TQB2SVGParser.h"
@@ -29,45 +30,8 @@ constexpr uint16_t kReportRunningStates = 1;
 constexpr uint16_t kReportStoppedStates = 2;
 constexpr uint16_t kReportAllStates = 3;
 
-bool isOfType(const TQB2Node* node, uint16_t type) {
-    return (node->getObjectType() & type) != 0;
-}
-
-// Objects of `type`, or every object for type 0 (where the operation says so).
-bool isOfTypeOrAny(const TQB2Node* node, uint16_t type) {
-    return type == 0 || isOfType(node, type);
-}
-
 float distanceBetween(const b2Vec2& a, const b2Vec2& b) {
     return b2Distance(a, b);
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
-}
-
-// The game data's parameter list "a:1;b:2" as a dictionary of texts; the last of a repeated
-// name wins. A parameter without a value is passed over.
-engine::ValueMap readParameters(std::string_view list) {
-    engine::ValueMap parameters;
-    TQLevelText::forEachPiece(list, ';', [&](std::string_view parameter) {
-        std::string_view pieces[2];
-        int count = 0;
-        TQLevelText::forEachPiece(parameter, ':', [&](std::string_view piece) {
-            if (count < 2) {
-                pieces[count] = piece;
-            }
-            ++count;
-        });
-        if (count >= 2) {
-            parameters[std::string(pieces[0])] = engine::Value(std::string(pieces[1]));
-        }
-    });
-    return parameters;
 }
 
 }  // namespace
@@ -112,7 +76,7 @@ TQB2GameNode::~TQB2GameNode() {
 
 void TQB2GameNode::cleanContent() {
     deleteWorld();
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
+    for (const engine::RefPtr<TQB2Node>& node : registry.getNodes()) {
         node->setB2Body(nullptr);
         node->clearGameNode();
     }
@@ -158,13 +122,7 @@ bool TQB2GameNode::setB2World(b2World* newWorld) {
 void TQB2GameNode::loadWorldWithFileName(const std::string& name) {
     TQGKGameNode::loadWorldWithFileName(name);
     if (world) {
-        TQB2SVGParserSettings settings;
-        settings.restitution = 0.0f;
-        settings.friction = 1.0f;
-        settings.density = 1.0f;
-        settings.gravityScale = 0.0f;
-        settings.curveSegments = 6;
-        settings.unitsPerMetre = TQB2Node::kPointsPerMetre;
+        const TQB2SVGParserSettings settings = TQB2SVGParserSettings::gameScene();
         TQB2SVGParser parser;
         // A level that cannot be read leaves the registry empty; the player is told once the
         // scene is on screen.
@@ -179,21 +137,18 @@ void TQB2GameNode::svgPhysicsCallbackWithBody(b2Body* body, const std::string& g
     }
     const StringToTQB2NodeConverter converter;
     TQB2Node* current = nullptr;
-    TQLevelText::forEachPair(gameData, ',', [&](std::string_view key, std::string_view value) {
-        const std::string lowerKey = lowerCase(key);
-        if (lowerKey == "obj") {
-            std::string name(value);
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-            current = converter.getBNForString(name, body, this);
+    for (const TQB2GameData::Pair& pair : TQB2GameData::readPairs(gameData)) {
+        if (pair.key == "obj") {
+            current = converter.getBNForString(TQB2GameData::objectName(pair.value), body, this);
             if (current != nullptr) {
                 addTQB2Node(current);
             }
-        } else if (lowerKey == "set") {
+        } else if (pair.key == "set") {
             if (current != nullptr) {
-                current->setParameters(readParameters(value));
+                current->setParameters(TQB2GameData::readParameters(pair.value));
             }
         }
-    });
+    }
 }
 
 void TQB2GameNode::svgGfxCallbackWithSprite(engine::Sprite* sprite, const std::string& name) {
@@ -286,10 +241,8 @@ void TQB2GameNode::addTQB2Node(TQB2Node* node, int depth) {
     if (node == nullptr) {
         return;
     }
-    for (const engine::RefPtr<TQB2Node>& registered : registry) {
-        if (registered.get() == node) {
-            return;
-        }
+    if (registry.contains(node)) {
+        return;
     }
     ++nodeCounter;
     node->setTag(nodeCounter);
@@ -310,7 +263,7 @@ void TQB2GameNode::addTQB2Node(TQB2Node* node, int depth) {
             prjAddTQB2Node(node, depth);
             break;
     }
-    registry.emplace_back(node);
+    registry.add(node);
 }
 
 void TQB2GameNode::removeB2Body(b2Body* body) {
@@ -320,7 +273,7 @@ void TQB2GameNode::removeB2Body(b2Body* body) {
 }
 
 void TQB2GameNode::forgetContactsWithFixture(const b2Fixture* fixture) {
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
+    for (const engine::RefPtr<TQB2Node>& node : registry.getNodes()) {
         node->forgetContactsWithFixture(fixture);
     }
 }
@@ -328,95 +281,37 @@ void TQB2GameNode::forgetContactsWithFixture(const b2Fixture* fixture) {
 // --- Queries ------------------------------------------------------------------------------------
 
 int TQB2GameNode::getBNCountOfObjectType(uint16_t type) const {
-    int count = 0;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        if (isOfType(node.get(), type)) {
-            ++count;
-        }
-    }
-    return count;
+    return registry.countOfType(type);
 }
 
 int TQB2GameNode::getBNCountOfObjectType(uint16_t type, const b2Vec2& point, float radius) const {
-    int count = 0;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        const b2Body* body = node->getB2Body();
-        if (body != nullptr && isOfType(node.get(), type) &&
-            distanceBetween(body->GetPosition(), point) <= radius) {
-            ++count;
-        }
-    }
-    return count;
+    return registry.countOfType(type, point, radius);
 }
 
 int TQB2GameNode::getBNCountOfObjectType(uint16_t type, const b2Vec2& point, float dx,
                                          float dy) const {
-    int count = 0;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        const b2Body* body = node->getB2Body();
-        if (body == nullptr || !isOfType(node.get(), type)) {
-            continue;
-        }
-        const b2Vec2& position = body->GetPosition();
-        const bool withinX = dx == 0.0f || std::fabs(position.x - point.x) <= dx;
-        const bool withinY = dy == 0.0f || std::fabs(position.y - point.y) <= dy;
-        if (withinX && withinY) {
-            ++count;
-        }
-    }
-    return count;
+    return registry.countOfType(type, point, dx, dy);
 }
 
 std::vector<engine::RefPtr<TQB2Node>> TQB2GameNode::getBNArrayForObjectType(uint16_t type) const {
-    std::vector<engine::RefPtr<TQB2Node>> found;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        if (isOfType(node.get(), type)) {
-            found.push_back(node);
-        }
-    }
-    return found;
+    return registry.arrayOfType(type);
 }
 
 std::vector<engine::RefPtr<TQB2Node>> TQB2GameNode::getBNArrayForObjectType(uint16_t type,
                                                                             const b2Vec2& point,
                                                                             float radius) const {
-    std::vector<engine::RefPtr<TQB2Node>> found;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        const b2Body* body = node->getB2Body();
-        if (body != nullptr && isOfType(node.get(), type) &&
-            distanceBetween(body->GetPosition(), point) < radius) {
-            found.push_back(node);
-        }
-    }
-    return found;
+    std::vector<TQB2Node*> near;
+    registry.appendOfType(type, point, radius, near);
+    return std::vector<engine::RefPtr<TQB2Node>>(near.begin(), near.end());
 }
 
 void TQB2GameNode::appendBNArrayForObjectType(uint16_t type, const b2Vec2& point, float radius,
                                               std::vector<TQB2Node*>& out) const {
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        const b2Body* body = node->getB2Body();
-        if (body != nullptr && isOfType(node.get(), type) &&
-            distanceBetween(body->GetPosition(), point) < radius) {
-            out.push_back(node.get());
-        }
-    }
+    registry.appendOfType(type, point, radius, out);
 }
 
 TQB2Node* TQB2GameNode::getClosestBNOfObjectType(uint16_t type, const b2Vec2& point) const {
-    TQB2Node* closest = nullptr;
-    float closestDistance = 0.0f;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        const b2Body* body = node->getB2Body();
-        if (body == nullptr || !isOfTypeOrAny(node.get(), type)) {
-            continue;
-        }
-        const float distance = distanceBetween(body->GetPosition(), point);
-        if (closest == nullptr || distance < closestDistance) {
-            closest = node.get();
-            closestDistance = distance;
-        }
-    }
-    return closest;
+    return registry.closestOfType(type, point);
 }
 
 TQB2Node* TQB2GameNode::getClosestBNOfObjectType(uint16_t type, const b2Vec2& point,
@@ -439,8 +334,8 @@ void TQB2GameNode::performSelectorForBNOfObjectType(uint16_t type, const Selecto
         return;
     }
     const bool anyDistance = radius == kAnyDistance;
-    for (const engine::RefPtr<TQB2Node>& node : registry) {
-        if (!isOfTypeOrAny(node.get(), type)) {
+    for (const engine::RefPtr<TQB2Node>& node : registry.getNodes()) {
+        if (!TQB2NodeRegistry::isOfTypeOrAny(node.get(), type)) {
             continue;
         }
         if (!anyDistance) {
@@ -502,27 +397,26 @@ void TQB2GameNode::destroyPendingBodies() {
             pendingRemovals.begin() + i) {
             continue;
         }
-        engine::RefPtr<TQB2Node> node = TQB2ContactListener::nodeOfBody(body);
+        engine::RefPtr<TQB2Node> owner = TQB2ContactListener::nodeOfBody(body);
         body->GetUserData().pointer = 0;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
              fixture = fixture->GetNext()) {
             forgetContactsWithFixture(fixture);
         }
         world->DestroyBody(body);
-        if (!node) {
-            continue;
+        // Every object on the body, not only the one its user data names: two objects can share
+        // a body ("obj=Rusher,obj=Tolmoblocker"), and none may keep the destroyed body.
+        std::vector<engine::RefPtr<TQB2Node>> unlinked = registry.removeAllOfBody(body);
+        if (owner && std::find(unlinked.begin(), unlinked.end(), owner) == unlinked.end()) {
+            unlinked.push_back(owner);
         }
-        const auto registered =
-            std::find_if(registry.begin(), registry.end(),
-                         [&](const engine::RefPtr<TQB2Node>& entry) { return entry == node; });
-        if (registered != registry.end()) {
-            registry.erase(registered);
+        for (const engine::RefPtr<TQB2Node>& node : unlinked) {
+            if (activationSource == node.get()) {
+                activationSource = nullptr;
+            }
+            node->setB2Body(nullptr);
+            node->removeFromParentAndCleanup(true);
         }
-        if (activationSource == node.get()) {
-            activationSource = nullptr;
-        }
-        node->setB2Body(nullptr);
-        node->removeFromParentAndCleanup(true);
     }
     pendingRemovals.clear();
 }
@@ -556,8 +450,9 @@ void TQB2GameNode::activate(TQB2Node* node) {
 
 void TQB2GameNode::activateAndFollow() {
     const b2Vec2 source = getActivationSourceBodyPosition();
-    for (size_t i = 0; i < registry.size(); ++i) {
-        TQB2Node* node = registry[i].get();
+    const std::vector<engine::RefPtr<TQB2Node>>& nodes = registry.getNodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        TQB2Node* node = nodes[i].get();
         const b2Body* body = node->getB2Body();
         if (body == nullptr) {
             continue;
@@ -586,8 +481,9 @@ void TQB2GameNode::activateAndFollow() {
 
 void TQB2GameNode::reportGameStateToObjects() {
     const uint32_t state = getGameState();
-    for (size_t i = 0; i < registry.size(); ++i) {
-        TQB2Node* node = registry[i].get();
+    const std::vector<engine::RefPtr<TQB2Node>>& nodes = registry.getNodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        TQB2Node* node = nodes[i].get();
         const uint16_t mode = node->getGameStatesReportMode();
         const bool reported = mode == kReportAllStates ||
                               (mode == kReportRunningStates && (state & kTQGKGameStatesRunning)) ||

@@ -12,6 +12,7 @@
 
 #include "TQGameKit/physics/TQB2ContactListener.h"
 #include "TQGameKit/physics/TQB2DestructionListener.h"
+#include "TQGameKit/physics/TQB2NodeRegistry.h"
 #include "TQGameKit/physics/TQB2SVGParserDelegateProtocol.h"
 #include "TQGameKit/physics/TQGKGameNode.h"
 #include "engine/base/RefPtr.h"
@@ -21,10 +22,10 @@ class b2Body;
 class b2Fixture;
 
 // The game layer with physics: it owns the Box2D world, reads the level into it (as the level
-// reader's delegate), keeps the registry of the level's game objects, steps the world every frame
-// while playing, destroys the bodies marked for removal after the step, activates objects near the
-// activation source, keeps sprites on their bodies, answers queries by object type and turns
-// touches into world points.
+// reader's delegate), steps the world every frame while playing, destroys the bodies marked for
+// removal after the step, activates objects near the activation source, keeps sprites on their
+// bodies and turns touches into world points. The level's game objects and the queries by type
+// and distance live in its registry (TQB2NodeRegistry), which it owns and forwards to.
 //
 // Units: world metres (y up); scene points = metres * 40.
 class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
@@ -130,7 +131,8 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     void removeB2Body(b2Body* body);
     size_t getPendingRemovalsCount() const { return pendingRemovals.size(); }
     // Every object, in order of creation.
-    const std::vector<engine::RefPtr<TQB2Node>>& getRegistry() const { return registry; }
+    const std::vector<engine::RefPtr<TQB2Node>>& getRegistry() const { return registry.getNodes(); }
+    const TQB2NodeRegistry& getNodeRegistry() const { return registry; }
     int16_t getNodeCounter() const { return nodeCounter; }
     // The hidden parent of objects whose preferred graphics parent is 0; null until the first.
     engine::Node* getContainer() const { return container.get(); }
@@ -213,7 +215,7 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     TQB2ContactListener contactListener;
     TQB2DestructionListener destructionListener;
     std::vector<b2Body*> pendingRemovals;
-    std::vector<engine::RefPtr<TQB2Node>> registry;
+    TQB2NodeRegistry registry;
     TQB2Node* activationSource = nullptr;
     int16_t nodeCounter = 0;
     engine::RefPtr<engine::Node> container;

@@ -294,6 +294,78 @@ TEST_F(TQB2GameNodeTest, ActivationByDistanceFromTheSource) {
     }
 }
 
+TEST_F(TQB2GameNodeTest, CornerDistanceTakesTheBoxWidthAndHeightApart) {
+    struct Case {
+        const char* name;
+        float halfWidth;
+        float halfHeight;
+        float radius;
+        bool active;
+    };
+    // The source is at (1, 1), the box's centre at (5, 6). A box 3 m wide and 1 m high has its
+    // nearest corner at (3.5, 5.5), 5.148 m away; with width and height swapped the corner would
+    // be (4.5, 4.5), 4.950 m away. A square box cannot tell the two apart.
+    const Case kCases[] = {
+        {"wide box, radius between the two corners", 1.5f, 0.5f, 5.05f, false},
+        {"wide box, radius beyond its corner", 1.5f, 0.5f, 5.2f, true},
+        {"tall box, radius between the two corners", 0.5f, 1.5f, 5.05f, true},
+        {"tall box, radius short of its corner", 0.5f, 1.5f, 4.9f, false},
+    };
+    runScene();
+    game->setActivationSource(addObject(2, b2Vec2(1, 1)));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ProbeNode* node = ProbeNode::createWithBody(
+            makeBox(*world, b2_kinematicBody, b2Vec2(5, 6), c.halfWidth, c.halfHeight), game);
+        node->setObjectType(4);
+        game->addTQB2Node(node);
+        node->setNeedsUpdate(true);
+        node->setActivationMode(TQB2Node::kActivationFromCorner);
+        node->setActivationRadius(c.radius);
+        node->setActive(false);
+        game->update(kFrame);
+        EXPECT_EQ(node->isActive(), c.active);
+        node->deleteB2Node();
+        game->update(kFrame);
+    }
+}
+
+TEST_F(TQB2GameNodeTest, ABodyWithTwoObjectsUnlinksBothWhenItIsDestroyed) {
+    for (const char* kind : {"Rusher", "Tolmoblocker"}) {
+        StringToTQB2NodeConverter::registerNode(kind, [](b2Body* body, TQB2GameNode* g) {
+            ProbeNode* node = ProbeNode::createWithBody(body, g);
+            node->setObjectType(8);
+            return static_cast<TQB2Node*>(node);
+        });
+    }
+    runScene();
+    b2Body* body = makeBox(*world, b2_staticBody, b2Vec2(2, 2), 0.5f, 0.5f);
+    game->svgPhysicsCallbackWithBody(body, "obj=Rusher,obj=Tolmoblocker");
+    ASSERT_EQ(game->getRegistry().size(), 2u);
+    engine::RefPtr<TQB2Node> first = game->getRegistry()[0];
+    engine::RefPtr<TQB2Node> second = game->getRegistry()[1];
+    ProbeNode* kept = addObject(8, b2Vec2(9, 9));
+    game->setActivationSource(first.get());
+    EXPECT_EQ(game->getBNCountOfObjectType(8, b2Vec2(2, 2), 1.0f), 2);
+
+    // The first object removes the body; the user data names only the second.
+    first->deleteB2Node();
+    game->update(kFrame);
+    EXPECT_EQ(world->GetBodyCount(), 1);
+    ASSERT_EQ(game->getRegistry().size(), 1u);
+    EXPECT_EQ(game->getRegistry()[0].get(), kept);
+    for (const engine::RefPtr<TQB2Node>& unlinked : {first, second}) {
+        EXPECT_EQ(unlinked->getB2Body(), nullptr);
+        EXPECT_EQ(unlinked->getParent(), nullptr);
+    }
+    EXPECT_EQ(game->getActivationSource(), nullptr);
+    EXPECT_EQ(game->getBNCountOfObjectType(8, b2Vec2(2, 2), 1.0f), 0)
+        << "no object answers for the destroyed body";
+    EXPECT_EQ(game->getBNCountOfObjectType(8), 1);
+    game->update(kFrame);
+    StringToTQB2NodeConverter::unregisterAllNodes();
+}
+
 TEST_F(TQB2GameNodeTest, ObjectsWithoutDistanceUpdateKeepTheirActivation) {
     runScene();
     game->setActivationSource(addObject(2, b2Vec2(0, 0)));

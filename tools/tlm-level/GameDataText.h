@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TQGameKit/physics/TQB2GameData.h"
 #include "tools/tlm-level/LevelRecord.h"
 
 // The game data of a body ("obj=Door,set=a:1;b:2") read as the game's level scene reads it:
@@ -11,11 +12,7 @@
 // upper-cased, parameter lists split at ";" and ":". The level tool uses it to tell which
 // object a body got, with which parameters, and to find mistakes in it.
 struct GameDataText {
-    struct Pair {
-        // Lower-cased.
-        std::string key;
-        std::string value;
-    };
+    using Pair = TQB2GameData::Pair;
 
     // The "key=value" pairs in order; pieces without a value are left out, as the game does.
     static std::vector<Pair> readPairs(std::string_view gameData);
