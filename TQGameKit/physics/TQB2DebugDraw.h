@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TQGameKit/physics/TQB2Units.h"
 #include "engine/base/Geometry.h"
 #include "engine/renderer/Renderer.h"
 
@@ -13,7 +14,7 @@
 // Outlines are thin quads, as the renderer draws triangles only.
 class TQB2DebugDraw : public b2Draw {
   public:
-    static constexpr float kDefaultPointsPerMetre = 40.0f;
+    static constexpr float kDefaultPointsPerMetre = tqb2::kPointsPerMetre;
     // Outline width in points.
     static constexpr float kLineWidth = 1.0f;
     // Straight pieces per circle.

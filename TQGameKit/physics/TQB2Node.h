@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "TQGameKit/physics/BNContactPoint.h"
+#include "TQGameKit/physics/TQB2Units.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSprite.h"
 #include "engine/base/Value.h"
 
@@ -23,9 +24,9 @@ struct b2ContactImpulse;
 // clockwise.
 class TQB2Node : public TQPRJAnimatedSprite {
   public:
-    static constexpr float kPointsPerMetre = 40.0f;
+    static constexpr float kPointsPerMetre = tqb2::kPointsPerMetre;
     // Sprite rotation (degrees clockwise) = -body angle (radians) * this.
-    static constexpr float kDegreesPerRadian = 57.29578f;
+    static constexpr float kDegreesPerRadian = tqb2::kDegreesPerRadian;
     static constexpr int kMaxContactPoints = 128;
     // Objects of this type take part in no contact record (no class of the game uses it).
     static constexpr uint16_t kUnrecordedObjectType = 1;

@@ -7,11 +7,12 @@
 #include <cmath>
 
 #include "TQGameKit/physics/TQB2ContactListener.h"
+#include "TQGameKit/physics/TQB2Units.h"
 #include "engine/actions/ActionManager.h"
 
 namespace {
 
-constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979f;
+constexpr float kRadiansToDegrees = tqb2::kDegreesPerRadian;
 // A contact normal whose y lies in this range (inclusive) comes from a floor.
 constexpr float kFloorMinNormalY = 0.5f;
 constexpr float kFloorMaxNormalY = 1.0f;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "TQGameKit/physics/TQB2SVGParserDelegateProtocol.h"
+#include "TQGameKit/physics/TQB2Units.h"
 #include "TQGameKit/physics/TQLevelText.h"
 #include "engine/base/Inflater.h"
 #include "engine/platform/FileUtils.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kDegreesPerRadian = tqb2::kDegreesPerRadian;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&

@@ -15,12 +15,13 @@
 #include <cstring>
 
 #include "TQGameKit/physics/TQB2SVGParser.h"
+#include "TQGameKit/physics/TQB2Units.h"
 #include "TQGameKit/physics/TQLevelText.h"
 
 namespace {
 
 // The factor level files' angles have always been converted with.
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kRadiansPerDegree = tqb2::kRadiansPerDegree;
 // Vertex coordinates closer to 0 than this (metres) are made 0, so that no edge is so short
 // that its squared length underflows to 0 while its direction does not (Box2D asserts on that).
 constexpr float kFlushToZero = 1.0e-9f;

@@ -305,6 +305,19 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
          "transform=\"translate(0,-20)\"",
          {2.0f, 8.0f},
          0.0f},
+        // The element's own transform applies first, then the layer's: two translations
+        // commute, so these cases turn and scale the layer (the other order gives (20, 40)
+        // and (120, 40)).
+        {"layer turned, own translation inside it",
+         "width=\"80\" height=\"40\" transform=\"translate(40,0)\"",
+         "transform=\"rotate(90)\"",
+         {-0.5f, 6.0f},
+         -kPi / 2.0f},
+        {"layer scaled, own translation inside it",
+         "width=\"80\" height=\"40\" transform=\"translate(40,0)\"",
+         "transform=\"scale(2)\"",
+         {4.0f, 7.0f},
+         0.0f},
         // The centre (40, 20) turned 90 degrees clockwise on screen is (-20, 40).
         {"rotate(90)",
          "width=\"80\" height=\"40\" transform=\"rotate(90)\"",

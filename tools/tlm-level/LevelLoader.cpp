@@ -34,14 +34,7 @@ const std::vector<std::string> kSearchPaths = {"res_gfx_s", "res_common", "res_s
 
 // The values the game scene gives the reader.
 TQB2SVGParserSettings gameSceneSettings() {
-    TQB2SVGParserSettings settings;
-    settings.restitution = 0.0f;
-    settings.friction = 1.0f;
-    settings.density = 1.0f;
-    settings.gravityScale = 0.0f;
-    settings.curveSegments = 6;
-    settings.unitsPerMetre = 40.0f;
-    return settings;
+    return TQB2SVGParserSettings::gameScene();
 }
 
 // The image elements the sprites came from: in document order, passing over the images the
