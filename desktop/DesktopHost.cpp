@@ -274,6 +274,13 @@ void DesktopHost::printReport(long framesRun) const {
     averages["blendChanges"] = stats.blendChanges / frames;
     averages["vertices"] = stats.vertices / frames;
     report["renderer"] = averages;
+    // Bytes of texture pixels held in memory and on the GPU (0 without a GL renderer).
+    const engine::GLRenderer* gl = glRenderer ? glRenderer.get() : nullptr;
+    if (!gl && window) {
+        gl = window->getRenderer();
+    }
+    report["textureBytes"] = {{"cpu", engine::Texture2D::getLiveCpuBytes()},
+                              {"gpu", gl ? gl->getTextureBytes() : 0}};
     if (levelRun) {
         levelRun->addToReport(report);
     }

@@ -201,6 +201,9 @@ bool GLRenderer::reloadGraphics() {
         // Every texture this renderer had shown comes back now, not at its next draw, so the
         // first frame after the return does not stall on uploads.
         for (auto& [texture, entry] : textures) {
+            if (texture->getPixelData().empty() && texture->hasPixelSource()) {
+                const_cast<Texture2D*>(texture)->regeneratePixels();
+            }
             uploadTexture(texture, entry);
         }
     }
@@ -223,6 +226,14 @@ Size GLRenderer::getSurfaceSize() const {
 
 LetterboxViewport GLRenderer::getViewport() const {
     return LetterboxViewport::fit(getSurfaceSize(), Director::getInstance()->getFrameSize());
+}
+
+size_t GLRenderer::getTextureBytes() const {
+    size_t total = 0;
+    for (const auto& [texture, entry] : textures) {
+        total += entry.uploaded ? entry.bytes : 0;
+    }
+    return total;
 }
 
 uint32_t GLRenderer::getTextureName(const Texture2D* texture) const {
@@ -475,7 +486,12 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
         return false;
     }
     entry.uploaded = true;
+    entry.bytes = texture->getByteCount();
     const_cast<Texture2D*>(texture)->setName(entry.name);
+    if (texture->canRebuildPixels()) {
+        // Held once, on the GPU: a lost context makes them again from the source.
+        const_cast<Texture2D*>(texture)->releasePixelData();
+    }
     if (texture == lastPrepared) {
         lastPrepared = nullptr;
     }

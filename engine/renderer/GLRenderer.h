@@ -24,7 +24,9 @@ namespace engine {
 // first use and again when their revision changes. Unchanged programs, textures and blend states
 // are not set again (GLStateCache). Statistics are the backend-independent ones of Renderer.
 //
-// Texture pixels stay in memory after upload: they are what a lost context is rebuilt from.
+// After upload a texture's pixels are dropped when the texture can make them again (its pixel
+// source: the file or bytes the cache loaded it from, a label's text); a lost context rebuilds
+// those from their sources and re-uploads the rest from the pixels they kept.
 class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
   public:
     GLRenderer();
@@ -66,6 +68,8 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     const GLStateCache& getStateCache() const { return stateCache; }
     // Textures that have a GPU copy made by this renderer.
     size_t getTextureCount() const { return textures.size(); }
+    // Bytes of the GPU copies this renderer made (mipmaps none).
+    size_t getTextureBytes() const;
     // This renderer's GL name for a texture; 0 if not uploaded.
     uint32_t getTextureName(const Texture2D* texture) const;
     // Commands dropped because their indices pointed past their vertices or their texture had
@@ -78,6 +82,7 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
         unsigned revision = 0;
         bool uploaded = false;
         bool failed = false;  // this revision could not be uploaded; not retried
+        size_t bytes = 0;     // on the GPU, at the texture's format
     };
 
     void onTextureDestroyed(Texture2D* texture) override;

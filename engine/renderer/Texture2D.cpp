@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 PixelFormat defaultPixelFormat = PixelFormat::RGBA8888;
 
+// Bytes of pixelData over all live textures.
+size_t liveCpuBytes = 0;
+
 std::vector<Texture2D::LifetimeObserver*>& lifetimeObservers() {
     static std::vector<Texture2D::LifetimeObserver*> observers;
     return observers;
@@ -36,7 +39,16 @@ Texture2D* Texture2D::create() {
     return createAutoreleased(new Texture2D());
 }
 
+size_t Texture2D::getLiveCpuBytes() {
+    return liveCpuBytes;
+}
+
+bool Texture2D::regeneratePixels() {
+    return pixelSource && pixelSource(*this);
+}
+
 Texture2D::~Texture2D() {
+    liveCpuBytes -= pixelData.size();
     // A copy: an observer may remove itself while it is told.
     const std::vector<LifetimeObserver*> observers = lifetimeObservers();
     for (LifetimeObserver* observer : observers) {
@@ -60,7 +72,9 @@ bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned heig
     pixelFormat = format;
     pixelsWide = width;
     pixelsHigh = height;
+    liveCpuBytes -= pixelData.size();
     pixelData = std::move(bytes);
+    liveCpuBytes += pixelData.size();
     const float scale = Director::getInstance()->getContentScaleFactor();
     contentScaleFactor = scale > 0.0f ? scale : 1.0f;
     ++revision;
@@ -146,6 +160,7 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::releasePixelData() {
+    liveCpuBytes -= pixelData.size();
     std::vector<uint8_t>().swap(pixelData);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -49,7 +50,8 @@ struct TexParams {
 };
 
 // A picture that draw commands point at. It keeps its pixels in memory until a backend uploads
-// them; the backend then records its handle in `name` and may drop the pixels. The revision
+// them; the backend then records its handle in `name` and drops the pixels of a texture that can
+// make them again after a lost context (one with a pixel source); others keep theirs. The revision
 // counts changes of pixels and parameters, so a backend knows when to upload or re-apply.
 class Texture2D : public Ref {
   public:
@@ -111,6 +113,20 @@ class Texture2D : public Ref {
     const std::vector<uint8_t>& getPixelData() const { return pixelData; }
     // Called by a backend once the pixels live on the GPU.
     void releasePixelData();
+
+    // Makes the pixels again from what the picture was made of (its file, the bytes it was
+    // decoded from, the text of a label): initWithPixels or initWithImage on the texture; false
+    // when that fails. The texture cache gives one to every texture it loads.
+    using PixelSource = std::function<bool(Texture2D& texture)>;
+    void setPixelSource(PixelSource source) { pixelSource = std::move(source); }
+    bool hasPixelSource() const { return static_cast<bool>(pixelSource); }
+    bool regeneratePixels();
+    // Whether the pixels may be dropped after upload: they can be made again.
+    bool canRebuildPixels() const { return hasPixelSource(); }
+
+    // Bytes of pixels held in memory by every live texture (after upload, only those that cannot
+    // be rebuilt).
+    static size_t getLiveCpuBytes();
     unsigned getRevision() const { return revision; }
 
     // Bytes of the picture at its format (also once the pixels live on the GPU).
@@ -143,6 +159,7 @@ class Texture2D : public Ref {
     bool premultipliedAlpha = false;
     TexParams texParams;
     std::vector<uint8_t> pixelData;
+    PixelSource pixelSource;
     unsigned revision = 0;
     uint32_t name = 0;
     bool placeholder = false;

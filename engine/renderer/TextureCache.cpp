@@ -57,6 +57,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         return failed(path, "the picture was rejected");
     }
     entry.texture = texture;
+    texture->setPixelSource(sourceOf(entry));
     Texture2D* result = texture.get();
     entries.emplace(path, std::move(entry));
     return result;
@@ -86,6 +87,7 @@ Texture2D* TextureCache::addImageFromData(const uint8_t* data, size_t length,
         return failed(key, "the picture was rejected");
     }
     entry.texture = texture;
+    texture->setPixelSource(sourceOf(entry));
     Texture2D* result = texture.get();
     entries.emplace(key, std::move(entry));
     return result;
@@ -96,6 +98,24 @@ Texture2D* TextureCache::addFailure(const std::string& key, const std::string& e
         return getPlaceholder();
     }
     return failed(key, error);
+}
+
+Texture2D::PixelSource TextureCache::sourceOf(const Entry& entry) {
+    // A copy of what is needed, so that a texture the cache forgets can still be rebuilt.
+    Entry source;
+    source.path = entry.path;
+    source.data = entry.data;
+    source.wantedFormat = entry.wantedFormat;
+    return [source = std::move(source)](Texture2D& texture) {
+        Image image;
+        std::string error;
+        if (!decode(source, image, error)) {
+            log(LogLevel::Warning, "engine: TextureCache: cannot rebuild '%s': %s",
+                source.path.c_str(), error.c_str());
+            return false;
+        }
+        return texture.initWithImage(std::move(image), source.wantedFormat);
+    };
 }
 
 bool TextureCache::decode(const Entry& entry, Image& image, std::string& error) {

@@ -85,6 +85,7 @@ class TextureCache {
 
     Texture2D* failed(const std::string& name, const std::string& error);
     static bool decode(const Entry& entry, Image& image, std::string& error);
+    static Texture2D::PixelSource sourceOf(const Entry& entry);
 
     std::unordered_map<std::string, Entry> entries;
     // Names (or keys) that failed, so each is reported once.

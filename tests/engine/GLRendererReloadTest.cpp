@@ -97,6 +97,63 @@ TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
     EXPECT_EQ(readBack().getPixels(), before.getPixels());
 }
 
+TEST_F(GLRendererReloadTest, PixelsAreHeldOnceOnTheGpuAndMadeAgainAfterALostContext) {
+    test::TempDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
+    const std::string path = dir / "stripes.png";
+    test::writeText(path, std::string(png.begin(), png.end()));
+
+    const size_t cpuBefore = Texture2D::getLiveCpuBytes();
+    RefPtr<Texture2D> cached = TextureCache::getInstance()->addImage(path);
+    cached->setAliasTexParameters();
+    EXPECT_EQ(Texture2D::getLiveCpuBytes(), cpuBefore + 8) << "decoded, waiting for upload";
+    // Made in memory: one that can make its pixels again (as a label can), one that cannot.
+    int regenerated = 0;
+    RefPtr<Texture2D> sourced = makeTexture(PixelFormat::RGBA8888, 1, 1, {0, 0, 255, 255});
+    sourced->setPixelSource([&regenerated](Texture2D& texture) {
+        ++regenerated;
+        return texture.initWithPixels(PixelFormat::RGBA8888, 1, 1,
+                                      std::vector<uint8_t>{0, 0, 255, 255});
+    });
+    RefPtr<Texture2D> kept = makeTexture(PixelFormat::RGBA8888, 1, 1, {0, 255, 0, 255});
+
+    TestQuad left(Rect(0, 0, 160, 320), Color4B(255, 255, 255, 255));
+    TestQuad middle(Rect(160, 0, 160, 320), Color4B(255, 255, 255, 255));
+    TestQuad right(Rect(320, 0, 160, 320), Color4B(255, 255, 255, 255));
+    auto draw = [&] {
+        renderer->beginFrame(Color4F());
+        renderer->submit(left.command(cached.get(), false));
+        renderer->submit(middle.command(sourced.get(), false));
+        renderer->submit(right.command(kept.get(), false));
+        return readBack();
+    };
+    const Screenshot before = draw();
+    ASSERT_TRUE(colorNear(before.getPixel(400, 160), Color4B(0, 255, 0, 255), 0));
+    EXPECT_TRUE(cached->getPixelData().empty()) << "its file makes it again";
+    EXPECT_TRUE(sourced->getPixelData().empty()) << "its source makes it again";
+    EXPECT_EQ(kept->getPixelData().size(), 4u) << "nothing else could rebuild it";
+    EXPECT_EQ(Texture2D::getLiveCpuBytes(), cpuBefore + 4);
+    EXPECT_EQ(renderer->getTextureBytes(), 8u + 4u + 4u);
+
+    context.destroy();
+    ASSERT_TRUE(context.create(480, 320));
+    ASSERT_TRUE(renderer->reloadGraphics());
+    EXPECT_EQ(regenerated, 1);
+    EXPECT_EQ(draw().getPixels(), before.getPixels());
+    EXPECT_EQ(Texture2D::getLiveCpuBytes(), cpuBefore + 4) << "released again after upload";
+
+    // A texture the cache forgets keeps its way back.
+    TextureCache::getInstance()->removeTexture(cached.get());
+    context.destroy();
+    ASSERT_TRUE(context.create(480, 320));
+    ASSERT_TRUE(renderer->reloadGraphics());
+    EXPECT_EQ(draw().getPixels(), before.getPixels());
+}
+
 TEST_F(GLRendererReloadTest, ReloadingWithoutLosingTheContextKeepsDrawing) {
     // A spurious second initialisation (the surface changed but the context survived) must not
     // leave the renderer pointing at names it no longer owns.
