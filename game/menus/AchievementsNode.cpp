@@ -1,0 +1,183 @@
+#include "game/menus/AchievementsNode.h"
+
+#include <vector>
+
+#include "TQGameKit/application/TQGKGameManager.h"
+#include "TQGameKit/services/TQSocialGamingManager.h"
+#include "TQGameKit/services/TQTextLabels.h"
+#include "TQGameKit/ui/TQMenuItemSprite.h"
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/menus/TitleTexts.h"
+
+namespace {
+constexpr float kTitleFadeSeconds = 0.085f;
+constexpr float kDescriptionFadeSeconds = 0.17f;
+constexpr float kDescriptionScale = 0.75f;
+constexpr unsigned kColumns = 7;
+
+TQSocialGamingManager* achievements() {
+    return TQSocialGamingManager::sharedManager();
+}
+
+// "tolmo.ach.0007" is drawn by "0007.png": the identifier from its first "0".
+std::string pictureFrame(const std::string& id) {
+    const size_t zero = id.find('0');
+    return (zero == std::string::npos ? id : id.substr(zero)) + ".png";
+}
+}  // namespace
+
+const std::array<const char*, AchievementsNode::kCount> AchievementsNode::kGridOrder = {
+    "tolmo.ach.0000", "tolmo.ach.0001", "tolmo.ach.0002", "tolmo.ach.0003", "tolmo.ach.0012",
+    "tolmo.ach.0004", "tolmo.ach.0005", "tolmo.ach.0006", "tolmo.ach.0013", "tolmo.ach.0008",
+    "tolmo.ach.0009", "tolmo.ach.0010", "tolmo.ach.0007", "tolmo.ach.0011"};
+
+AchievementsNode* AchievementsNode::create() {
+    return engine::createAutoreleased(new AchievementsNode(),
+                                      [](AchievementsNode* page) { return page->init(); });
+}
+
+bool AchievementsNode::init() {
+    if (!Page::init()) {
+        return false;
+    }
+    // Achievements earned offline reach the service, and those it reports are taken over before
+    // the grid is drawn.
+    achievements()->sendLocalAchievementsToServer();
+    achievements()->syncLocalAchievementsWithServerReceived();
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    std::vector<engine::MenuItem*> items;
+    backButton = TQMenuItemSprite::createWithSpriteFrameName(
+        "tlm_ui_btn_back.png", engine::menuSelector(this, &AchievementsNode::btnBackToHome));
+    if (backButton != nullptr) {
+        const engine::Size size = backButton->getContentSize();
+        backButton->setPosition(0.375f * size.width, 0.5f * size.height);
+        items.push_back(backButton);
+    }
+    if (achievements()->isThirdPartyAvailable() &&
+        achievements()->getThirdPartyServiceType() != 0) {
+        serviceButton = TQMenuItemSprite::createWithSpriteFrameName(
+            "tlm_ui_btn_googleplayservices.png",
+            engine::menuSelector(this, &AchievementsNode::btnShowThirdPartyAchievements));
+        if (serviceButton != nullptr) {
+            const engine::Size size = serviceButton->getContentSize();
+            serviceButton->setPosition(win.width - 0.375f * size.width, 0.5f * size.height);
+            items.push_back(serviceButton);
+        }
+    }
+    engine::Menu* menu = engine::Menu::createWithItems(items);
+    menu->setAnchorPoint({0.0f, 0.0f});
+    menu->setPosition(0.0f, -win.height / 2.0f);
+    setMenu(menu);
+    addChild(menu);
+    return true;
+}
+
+void AchievementsNode::showGrid() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (!gridHolder) {
+        gridHolder = engine::Node::create();
+        addChild(gridHolder.get());
+    } else {
+        gridHolder->removeAllChildrenWithCleanup(true);
+    }
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string("tlm_ach") +
+                                                                     ".plist");
+    gridHolder->setPosition(0.0f, win.height);
+
+    std::vector<engine::MenuItem*> buttons;
+    for (size_t i = 0; i < kCount; ++i) {
+        const std::string id = kGridOrder[i];
+        const std::string title = achievements()->getAchievementTitle(id);
+        const bool earned = achievements()->isAchievementUnlocked(id);
+        const std::string before = achievements()->getAchievementPreDesc(id);
+        const bool secret = before == kSecretDescription;
+        descriptions[i] = earned ? achievements()->getAchievementPostDesc(id) : before;
+        titles[i] = earned || !secret ? title : kSecretTitle;
+        TQMenuItemSprite* button = TQMenuItemSprite::createWithSpriteFrameName(
+            pictureFrame(id),
+            engine::menuSelector(this, &AchievementsNode::btnSelectedAchievement));
+        if (button == nullptr) {
+            continue;
+        }
+        button->setTag(static_cast<int>(i));
+        if (!earned) {
+            button->setOpacity(kDimOpacity);
+            if (secret) {
+                button->setColor(engine::Color3B::black());
+            }
+        }
+        buttons.push_back(button);
+    }
+    gridMenu = engine::Menu::createWithItems(buttons);
+    gridMenu->alignItemsInColumns({kColumns, kColumns});
+    gridHolder->addChild(gridMenu);
+
+    const float backY = backButton != nullptr ? 0.5f * backButton->getContentSize().height : 0.0f;
+    titleLabel = TQTextLabels::create(std::string(), TQTextLabels::Kind::Title);
+    titleLabel->setPosition(win.width / 2.0f, win.height - backY);
+    descriptionLabel = TQTextLabels::create(std::string(), TQTextLabels::Kind::Text);
+    descriptionLabel->setScale(kDescriptionScale);
+    descriptionLabel->setPosition(win.width / 2.0f,
+                                  titleLabel->getPositionY() - kDescriptionScale * backY);
+    gridHolder->addChild(descriptionLabel);
+    gridHolder->addChild(titleLabel);
+}
+
+void AchievementsNode::toggle() {
+    Page::toggle();
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    getMenu()->stopAllActions();
+    if (gridHolder) {
+        gridHolder->stopAllActions();
+    }
+    if (shown) {
+        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height / 2.0f})));
+        showGrid();
+        gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height})));
+    } else {
+        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height / 2.0f})));
+        if (gridHolder) {
+            gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height})));
+        }
+    }
+}
+
+void AchievementsNode::btnSelectedAchievement(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    if (!shown || item == nullptr || item->getTag() < 0 ||
+        static_cast<size_t>(item->getTag()) >= kCount || titleLabel == nullptr) {
+        return;
+    }
+    const size_t index = static_cast<size_t>(item->getTag());
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    for (engine::Node* label : {titleLabel, descriptionLabel}) {
+        label->stopAllActions();
+        label->setOpacity(0);
+    }
+    TQTextLabels::setString(titleLabel, titles[index]);
+    TQTextLabels::setString(descriptionLabel, descriptions[index]);
+    // A label wider than the window is shrunk to fit it.
+    titleLabel->setScale(1.0f);
+    descriptionLabel->setScale(kDescriptionScale);
+    TitleTexts::shrinkToWidth(titleLabel, width - 5.0f);
+    TitleTexts::shrinkToWidth(descriptionLabel, width - 5.0f);
+    titleLabel->runAction(engine::FadeTo::create(kTitleFadeSeconds, item->getOpacity()));
+    descriptionLabel->runAction(
+        engine::FadeTo::create(kDescriptionFadeSeconds, item->getOpacity()));
+}
+
+void AchievementsNode::btnShowThirdPartyAchievements(engine::Ref*) {
+    if (shown) {
+        TQGKGameManager::sharedManager()->showThirdPartyAchievements();
+    }
+}
+
+void AchievementsNode::btnBackToHome(engine::Ref*) {
+    if (canLeave()) {
+        leaveTo(kHome);
+    }
+}
