@@ -1,0 +1,150 @@
+// Cost of a level frame with drawing: the level scene of a fixture level with an object of every
+// kind the game has (the hero, 20 chickens, door, rusher, blockers, box, wood, magic box, flutes,
+// geyser and source, button and gate, puzzle pieces), a ground and decorations, stepped by the
+// director at 1/60 s and drawn through the OpenGL ES backend into an EGL surface of 960x640. It
+// reports draw calls and texture binds per frame (goal: at most 20 draw calls, whatever the
+// number of objects). The lower bound is b2World::Step of the same world: the level loaded the
+// same way, its world stepped alone.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TQGameKit/application/TQGKGameManager.h"
+#include "TQGameKit/physics/StringToTQB2NodeConverter.h"
+#include "TQGameKit/services/TQAudioEngine.h"
+#include "bench/BenchSupport.h"
+#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/renderer/EGLOffscreenContext.h"
+#include "engine/renderer/GLRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/level/TQPRJGameNode.h"
+#include "game/objects/TLMObjects.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr unsigned kWidth = 960;
+constexpr unsigned kHeight = 640;
+// Frames run before timing: the level has started and its objects have settled.
+constexpr int kSettleFrames = 60;
+const std::string kLevel = std::string(TLM_FIXTURES_DIR) + "/bench/level_every_object.svg";
+
+// The level loaded as the game loads it, in a scene of a headless host of 960x640 pixels.
+class LevelScene {
+  public:
+    LevelScene() : host(engine::Size(kWidth, kHeight)) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(TLM_BUILT_RESOURCES);
+        files->setSearchPaths({"res_gfx_s", "res_common", "res_snd_ogg"});
+        engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
+        registerTLMObjects();
+        srand48(1);
+        scene = engine::Scene::create();
+        level = TQPRJGameNode::create();
+        scene->addChild(level);
+        level->loadWorldWithFileName(kLevel);
+        level->startLevel();
+    }
+
+    ~LevelScene() {
+        scene = nullptr;
+        engine::Director::getInstance()->setRenderer(nullptr);
+        engine::Director::purgeInstance();
+        TQGKGameManager::purgeManager();
+        TQAudioEngine::purgeEngine();
+        engine::AudioPlayer::end();
+        StringToTQB2NodeConverter::unregisterAllNodes();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::AutoreleasePool::current().drain();
+    }
+
+    void run() { host.runScene(scene.get()); }
+    void frame() { host.step(); }
+    TQPRJGameNode* getLevel() const { return level; }
+
+  private:
+    engine::HeadlessHost host;
+    engine::RefPtr<engine::Scene> scene;
+    TQPRJGameNode* level = nullptr;
+};
+
+void BM_LevelFrameDrawn(benchmark::State& state) {
+    engine::EGLOffscreenContext context;
+    if (!context.create(kWidth, kHeight)) {
+        state.SkipWithError("no OpenGL ES 2 context through EGL");
+        return;
+    }
+    {
+        LevelScene level;
+        engine::GLRenderer renderer;
+        if (!renderer.init()) {
+            state.SkipWithError("the GL renderer does not build its programs");
+            return;
+        }
+        renderer.setSurfaceSize(engine::Size(kWidth, kHeight));
+        engine::Director::getInstance()->setRenderer(&renderer);
+        level.run();
+        for (int i = 0; i < kSettleFrames; ++i) {
+            level.frame();
+        }
+        if (level.getLevel()->getGameState() != kTQGKGameStatePlaying) {
+            state.SkipWithError("the level is not playing");
+        }
+        double drawCalls = 0;
+        double textureBinds = 0;
+        double frames = 0;
+        for (auto _ : state) {
+            level.frame();
+            // The frame counts once the GL work is done, not when it is queued.
+            glFinish();
+            drawCalls += renderer.getFrameStats().drawCalls;
+            textureBinds += renderer.getFrameStats().textureBinds;
+            ++frames;
+        }
+        state.counters["drawCalls"] = frames > 0 ? drawCalls / frames : 0;
+        state.counters["textureBinds"] = frames > 0 ? textureBinds / frames : 0;
+        state.counters["objects"] = static_cast<double>(level.getLevel()->getRegistry().size());
+        state.counters["bodies"] = level.getLevel()->getB2World()->GetBodyCount();
+        engine::Director::getInstance()->setRenderer(nullptr);
+    }
+    context.destroy();
+}
+BENCHMARK(BM_LevelFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStepOfTheLevel(benchmark::State& state) {
+    LevelScene level;
+    level.run();
+    for (int i = 0; i < kSettleFrames; ++i) {
+        level.frame();
+    }
+    b2World* world = level.getLevel()->getB2World();
+    for (auto _ : state) {
+        world->Step(kFrame, TQB2GameNode::kVelocityIterations, TQB2GameNode::kPositionIterations);
+    }
+    state.counters["bodies"] = world->GetBodyCount();
+}
+BENCHMARK(BM_WorldStepOfTheLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("level frame drawn / world step", "BM_LevelFrameDrawn",
+                            "BM_WorldStepOfTheLevel");
+        if (const bench::RatioReporter::Result* frame = reporter.find("BM_LevelFrameDrawn")) {
+            std::printf("draw calls per frame: %.1f (goal: at most 20)\n",
+                        frame->counter("drawCalls"));
+            std::printf("texture binds per frame: %.1f\n", frame->counter("textureBinds"));
+        }
+    });
+}
