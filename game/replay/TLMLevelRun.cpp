@@ -25,17 +25,19 @@ constexpr float kStartFadeSeconds = 1.0f / 60.0f;
 TLMLevelRun::TLMLevelRun(std::vector<TLMReplayInput> inputs) : inputs(std::move(inputs)) {}
 
 bool TLMLevelRun::startLevel(const std::string& requested, std::string& error) {
-    // A path names a file from the working directory; a bare name is looked up in the resources.
+    // A level of the resources by its bare name; otherwise a file from the working directory.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string name = requested;
-    if (name.find('/') != std::string::npos) {
-        std::error_code ignored;
-        name = std::filesystem::absolute(name, ignored).lexically_normal().string();
+    const bool inResources =
+        name.find('/') == std::string::npos && files->isFileExist(files->fullPathForFilename(name));
+    std::error_code ignored;
+    if (!inResources && std::filesystem::is_regular_file(requested, ignored)) {
+        name = std::filesystem::absolute(requested, ignored).lexically_normal().string();
     }
     if (!TQGKGameManager::isLevelName(name)) {
         error = "'" + name + "' is not a level file (.svg or .svgz)";
         return false;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(files->fullPathForFilename(name))) {
         error = name.find('/') != std::string::npos ? "no level file " + name
                                                     : "no level " + name + " in the resources";

@@ -21,8 +21,9 @@ class TLMLevelRun {
 
     explicit TLMLevelRun(std::vector<TLMReplayInput> inputs = {});
 
-    // Switches to the level NAME: a level file name of the resources or a path to an .svg or
-    // .svgz file; the world whose list holds the name becomes the current world. The switch cuts
+    // Switches to the level NAME: a level file name of the resources, or else an .svg or .svgz
+    // file from the working directory; the world whose list holds the name becomes the current
+    // world. The switch cuts
     // in at the next frame. False with `error` set for a name that is no level file.
     static bool startLevel(const std::string& requested, std::string& error);
 
