@@ -1,0 +1,53 @@
+# The levels of world 1 played headless by their name in the built resources, each proven by
+# its committed replays (tests/fixtures/world1): one winning it with every puzzle piece (three
+# stars; a level without pieces gives one), one winning it with no piece (one star) where it
+# has pieces, and, from level 3 on, a single grab of the hero that does not win it within 60 s.
+# Included by tests/CMakeLists.txt, which defines tlm_replay_test.
+set(world1 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1)
+set(world1_saved "\"chickens\":{\"lost\":0,\"saved\":3,\"total\":3}")
+
+# tlm_world1_level(<level> THREE <replay> [ONE <replay>] [GRAB <replay>] [PIECES <n>])
+function(tlm_world1_level level)
+    cmake_parse_arguments(PARSE_ARGV 1 lv "" "THREE;ONE;GRAB;PIECES" "")
+    if(NOT lv_PIECES)
+        set(lv_PIECES 0)
+    endif()
+    set(file tlm_l1_${level}.svg)
+    if(lv_PIECES GREATER 0)
+        set(three_stars 3)
+    else()
+        set(three_stars 1)
+    endif()
+    tlm_replay_test(world1_${level}_three_stars 0
+        "${world1_saved}.*\"puzzles\":{\"collected\":${lv_PIECES},\"total\":${lv_PIECES}}.*\"stars\":${three_stars},\"state\":\"won\""
+        ARGS --headless --level ${file} --replay ${world1}/${lv_THREE} --frames 3600 --report
+            --stop-at-end)
+    if(lv_ONE)
+        tlm_replay_test(world1_${level}_one_star 0
+            "${world1_saved}.*\"puzzles\":{\"collected\":0,\"total\":${lv_PIECES}}.*\"stars\":1,\"state\":\"won\""
+            ARGS --headless --level ${file} --replay ${world1}/${lv_ONE} --frames 3600 --report
+                --stop-at-end)
+    endif()
+    if(lv_GRAB)
+        # 60 s of play after one grab: still playing, or lost, never won.
+        tlm_replay_test(world1_${level}_not_won_by_one_grab 0
+            "\"saved\":[0-2],.*\"state\":\"(playing|gameover)\""
+            ARGS --headless --level ${file} --replay ${world1}/${lv_GRAB} --frames 3600 --report
+                --stop-at-end)
+    endif()
+    add_test(NAME tlm_world1_${level}_strict_check
+        COMMAND tlm-level check --strict ${PROJECT_SOURCE_DIR}/assets/levels/${file})
+endfunction()
+
+tlm_world1_level(01 THREE l1_01_three_stars.replay)
+tlm_world1_level(02 THREE l1_02_three_stars.replay ONE l1_02_one_star.replay PIECES 1)
+tlm_world1_level(03 THREE l1_03_three_stars.replay ONE l1_03_one_star.replay
+    GRAB grab_hero_at_32.replay PIECES 2)
+tlm_world1_level(04 THREE l1_04_three_stars.replay ONE l1_04_one_star.replay
+    GRAB grab_hero_at_282_low.replay PIECES 2)
+tlm_world1_level(05 THREE l1_05_three_stars.replay ONE l1_05_one_star.replay
+    GRAB grab_hero_at_32.replay PIECES 2)
+tlm_world1_level(06 THREE l1_06_three_stars.replay ONE l1_06_one_star.replay
+    GRAB grab_hero_at_82.replay PIECES 2)
+tlm_world1_level(07 THREE l1_07_three_stars.replay ONE l1_07_one_star.replay
+    GRAB grab_hero_at_112.replay PIECES 1)
