@@ -19,6 +19,7 @@
 #include "engine/renderer/Screenshot.h"
 #include "engine/scene/Scene.h"
 #include "game/application/TQPRJApplication.h"
+#include "game/menus/TitleReport.h"
 #include "game/replay/TLMLevelRun.h"
 
 namespace {
@@ -81,6 +82,10 @@ bool DesktopHost::prepareLevelRun() {
         return false;
     }
     levelRun = std::make_unique<TLMLevelRun>(std::move(inputs));
+    if (!options.tapsFile.empty() && !TLMSceneTaps::load(options.tapsFile, taps, error)) {
+        engine::log(engine::LogLevel::Error, "tlm: taps %s", error.c_str());
+        return false;
+    }
     if (!options.recordFile.empty()) {
         recordFile = std::fopen(options.recordFile.c_str(), "w");
         if (recordFile == nullptr) {
@@ -188,6 +193,7 @@ int DesktopHost::runHeadless() {
     bool screenshotsWritten = true;
     bool levelOver = false;
     while (framesRun < options.frames && !director->isEndRequested() && !levelOver) {
+        taps.beforeFrame(framesRun);
         levelRun->beforeFrame();
         director->mainLoop(kFrameSeconds);
         afterFrame();
@@ -284,5 +290,6 @@ void DesktopHost::printReport(long framesRun) const {
     if (levelRun) {
         levelRun->addToReport(report);
     }
+    addTitleToReport(report);
     std::printf("%s\n", report.dump().c_str());
 }

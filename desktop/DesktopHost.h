@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "desktop/HostOptions.h"
+#include "game/replay/TLMSceneTaps.h"
 
 namespace engine {
 class EGLOffscreenContext;
@@ -64,6 +65,7 @@ class DesktopHost {
     std::unique_ptr<DesktopPlatformBridge> bridge;
     // The level of --level (or the one played), its replay and its recording.
     std::unique_ptr<TLMLevelRun> levelRun;
+    TLMSceneTaps taps;
     std::FILE* recordFile = nullptr;
     const void* recordedLevel = nullptr;
     TQPRJApplication* application = nullptr;

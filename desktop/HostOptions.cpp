@@ -52,6 +52,7 @@ const char* hostUsage() {
            "  --level NAME      start in the level NAME (a level of the resources or a path\n"
            "                    to an .svg or .svgz file)\n"
            "  --replay FILE     headless: play the level with the inputs of a replay file\n"
+           "  --taps FILE       headless: touches of the whole run (run frames, window points)\n"
            "  --record FILE     window: write the inputs of the level played as a replay\n"
            "  --stop-at-end     end the run when the level is won or lost\n"
            "  --verbose         log warnings and details (headless runs log errors only)\n"
@@ -81,12 +82,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.debugDraw = true;
         } else if (arg == "--stop-at-end") {
             options.stopAtEnd = true;
-        } else if (arg == "--level" || arg == "--replay" || arg == "--record") {
+        } else if (arg == "--level" || arg == "--replay" || arg == "--record" || arg == "--taps") {
             if (!value(text)) {
                 return false;
             }
             std::string& target = arg == "--level"    ? options.level
                                   : arg == "--replay" ? options.replayFile
+                                  : arg == "--taps"   ? options.tapsFile
                                                       : options.recordFile;
             target = text;
         } else if (arg == "--verbose") {
@@ -148,8 +150,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
         return false;
     }
-    if (!options.replayFile.empty() && (options.level.empty() || !options.headless)) {
-        error = "--replay FILE plays a --level NAME with --headless";
+    if (!options.replayFile.empty() &&
+        ((options.level.empty() && options.tapsFile.empty()) || !options.headless)) {
+        error = "--replay FILE plays a --level NAME (or the level --taps enter) with --headless";
+        return false;
+    }
+    if (!options.tapsFile.empty() && !options.headless) {
+        error = "--taps FILE is for --headless runs";
         return false;
     }
     if (!options.recordFile.empty() && options.headless) {

@@ -31,6 +31,9 @@ struct HostOptions {
     std::string level;
     // Headless: the inputs of the level, from a replay file (needs a level).
     std::string replayFile;
+    // Headless: touches of the whole run from a replay-like file (run frames, window points),
+    // for the menus and end screens; a --replay then plays the first level they enter.
+    std::string tapsFile;
     // Window: the player's inputs of the first level played, written as a replay file.
     std::string recordFile;
     // End the run at the first frame in which the level is won or lost.

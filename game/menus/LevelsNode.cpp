@@ -157,8 +157,10 @@ void LevelsNode::addDecorations(int world) {
     }
 }
 
-TQMenuItemSprite* LevelsNode::makeLevelButton(const std::string& name, bool playable, bool bonus,
-                                              int bonusIndex, int normalNumber) {
+TQMenuItemSprite* LevelsNode::makeLevelButton(LevelEntry& entry, int bonusIndex, int normalNumber) {
+    const std::string& name = entry.name;
+    const bool playable = entry.playable;
+    const bool bonus = entry.bonus;
     TQMenuItemSprite* button = nullptr;
     if (playable) {
         button = TQMenuItemSprite::createWithSpriteFrameName(
@@ -181,9 +183,8 @@ TQMenuItemSprite* LevelsNode::makeLevelButton(const std::string& name, bool play
         button->setSFXPitch(kStartPitch);
         char number[16];
         std::snprintf(number, sizeof number, "%d", normalNumber);
-        engine::Node* label = TQTextLabels::create(
-            bonus ? TLMWorldsManager::bonusLetterForIndex(bonusIndex) : std::string(number),
-            TQTextLabels::Kind::Text);
+        entry.caption = bonus ? TLMWorldsManager::bonusLetterForIndex(bonusIndex) : number;
+        engine::Node* label = TQTextLabels::create(entry.caption, TQTextLabels::Kind::Text);
         if (bonus) {
             label->setColor(engine::Color3B::black());
         }
@@ -207,6 +208,7 @@ TQMenuItemSprite* LevelsNode::makeLevelButton(const std::string& name, bool play
         const int stars =
             settings()->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kStarsSuffix));
         if (stars >= 1 && stars <= 3) {
+            entry.stars = stars;
             char frameName[48];
             std::snprintf(frameName, sizeof frameName, "%s_btn_lvl_stars_e00%02d%s", "tlm_ui",
                           stars, ".png");
@@ -216,6 +218,7 @@ TQMenuItemSprite* LevelsNode::makeLevelButton(const std::string& name, bool play
         }
         if (settings()->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kWinsSuffix)) ==
             0) {
+            entry.mark = true;
             TitleTexts::addBlinkingMark(button, 0.8f, 1.0f);
         }
     } else {
@@ -253,21 +256,24 @@ void LevelsNode::showLevelGrid() {
 
     const std::vector<std::string> grid = worlds->getCurrentWorldAllLevelsGrid();
     std::vector<engine::MenuItem*> buttons;
+    entries.clear();
     int bonusIndex = 0;
     int normalNumber = 0;
     for (size_t j = 0; j < grid.size(); ++j) {
-        const std::string& name = grid[j];
-        const bool playable = j == 0 || settings()->getBool(TLMWorldsManager::levelKey(
-                                            name, TLMWorldsManager::kUnlockedSuffix));
-        const bool bonus = TLMWorldsManager::isBonus(name);
-        if (bonus) {
+        LevelEntry entry;
+        entry.name = grid[j];
+        // The first level of the grid is always playable.
+        entry.playable = j == 0 || settings()->getBool(TLMWorldsManager::levelKey(
+                                       entry.name, TLMWorldsManager::kUnlockedSuffix));
+        entry.bonus = TLMWorldsManager::isBonus(entry.name);
+        if (entry.bonus) {
             ++bonusIndex;
         } else {
             ++normalNumber;
         }
-        if (TQMenuItemSprite* button =
-                makeLevelButton(name, playable, bonus, bonusIndex, normalNumber)) {
+        if (TQMenuItemSprite* button = makeLevelButton(entry, bonusIndex, normalNumber)) {
             buttons.push_back(button);
+            entries.push_back(entry);
         }
     }
     gridMenu = engine::Menu::createWithItems(buttons);

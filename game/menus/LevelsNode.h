@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "game/menus/Page.h"
@@ -27,6 +28,16 @@ class LevelsNode : public Page {
     static constexpr int kGridColumns = 5;
     static constexpr int kGridRows = 4;
 
+    // What one button of the grid shows.
+    struct LevelEntry {
+        std::string name;
+        bool playable = false;
+        bool bonus = false;
+        std::string caption;  // the number or the letter of a playable level; "" when locked
+        int stars = 0;        // the stars drawn in the star frame (a playable level)
+        bool mark = false;    // the blinking mark of a playable level never won
+    };
+
     static LevelsNode* create();
     bool init() override;
     void toggle() override;
@@ -48,18 +59,19 @@ class LevelsNode : public Page {
     engine::Menu* getGridMenu() const { return gridMenu; }
     // The button of grid entry `index` (0 to 19), null before a grid is built.
     TQMenuItemSprite* getLevelButton(size_t index) const;
+    const std::vector<LevelEntry>& getEntries() const { return entries; }
     // How many grids were built (a new world, or the first showing).
     unsigned getGridBuilds() const { return gridBuilds; }
 
   private:
     LevelsNode() = default;
     void addDecorations(int world);
-    TQMenuItemSprite* makeLevelButton(const std::string& name, bool playable, bool bonus,
-                                      int bonusIndex, int normalNumber);
+    TQMenuItemSprite* makeLevelButton(LevelEntry& entry, int bonusIndex, int normalNumber);
 
     int16_t displayedWorld = kNoWorld;
     engine::RefPtr<engine::Node> gridHolder;
     engine::RefPtr<engine::Node> decorationHolder;
     engine::Menu* gridMenu = nullptr;  // child of the grid holder
     unsigned gridBuilds = 0;
+    std::vector<LevelEntry> entries;
 };

@@ -1,0 +1,15 @@
+# Runs through the title scene by touch (tests/fixtures/title): a new game taps the logo, world 1
+# and level 1, the level replay wins it, and a later run finds level 1 with its star and level 2
+# open on the levels page; the back key leaves the levels and worlds pages (a second quick press
+# ignored). Included from tests/CMakeLists.txt, where tlm_replay_test is defined.
+set(TLM_TITLE_TAPS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title)
+tlm_replay_test(title_to_level_1_won 0
+    "\"level\":\"tlm_l1_01.svg\".*\"records\":{\"next\":\"tlm_l1_02.svg\",\"nextUnlocked\":true,\"plays\":1,\"stars\":1,\"wins\":1}.*\"scene\":\"TQPRJGameNode\",\"stars\":1,\"state\":\"won\""
+    ARGS --headless --taps ${TLM_TITLE_TAPS}/to_level_1.taps
+        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 2400 --report --stop-at-end
+    SAME_TWICE
+    THEN_ARGS --headless --taps ${TLM_TITLE_TAPS}/to_levels_page.taps --frames 640 --report
+    THEN_REGEX "\"scene\":\"ZonesGridSelection\".*\"title\":{\"levels\":\\[{\"caption\":\"1\",\"mark\":false,\"name\":\"tlm_l1_01.svg\",\"playable\":true,\"stars\":1},{\"caption\":\"2\",\"mark\":true,\"name\":\"tlm_l1_02.svg\",\"playable\":true,\"stars\":0},{\"caption\":\"\",\"mark\":false,\"name\":\"tlm_l1_03.svg\",\"playable\":false,\"stars\":0}.*\"page\":2,\"world\":1}")
+tlm_replay_test(title_back_keys 0
+    "\"ended\":false.*\"scene\":\"ZonesGridSelection\".*\"title\":{.*\"page\":0,\"world\":1}"
+    ARGS --headless --taps ${TLM_TITLE_TAPS}/back_keys.taps --frames 760 --report)
