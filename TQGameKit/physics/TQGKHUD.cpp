@@ -1,7 +1,5 @@
 #include "TQGameKit/physics/TQGKHUD.h"
 
-#include "engine/scene/Sprite.h"
-
 TQGKHUD* TQGKHUD::createWithTarget(TQGKHUDDelegateProtocol* target) {
     return createAutoreleased(new TQGKHUD(),
                               [&](TQGKHUD* hud) { return hud->initWithTarget(target); });
@@ -23,11 +21,3 @@ void TQGKHUD::showWinScreen() {}
 void TQGKHUD::showGameOverScreen() {}
 
 void TQGKHUD::hideInGameHudElements() {}
-
-void TQGKHUD::setSpriteTolmoSelection(engine::Sprite* sprite) {
-    if (sprite == nullptr || spriteTolmoSelection) {
-        return;
-    }
-    spriteTolmoSelection = sprite;
-    addChild(sprite, kTolmoSelectionZOrder);
-}

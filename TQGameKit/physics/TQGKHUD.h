@@ -1,12 +1,7 @@
 #pragma once
 
 #include "TQGameKit/physics/TQGKHUDDelegateProtocol.h"
-#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
-
-namespace engine {
-class Sprite;
-}
 
 // Kit base of the in-level HUD: a layer that reports the player's requests to its target (the
 // game layer). The project's HUD fills in the content and the win and game-over screens.
@@ -18,12 +13,6 @@ class TQGKHUD : public engine::Layer {
     virtual bool initWithTarget(TQGKHUDDelegateProtocol* target);
 
     TQGKHUDDelegateProtocol* getTarget() const { return target; }
-
-    // The hero's selection ring lives in the HUD, which does not scroll with the level. Only the
-    // first non-null ring is kept; it is added to the HUD behind everything else (z -200).
-    static constexpr int kTolmoSelectionZOrder = -200;
-    engine::Sprite* getSpriteTolmoSelection() const { return spriteTolmoSelection.get(); }
-    void setSpriteTolmoSelection(engine::Sprite* sprite);
 
     // Project hooks; empty in the kit.
     virtual void prjLoadContent();
@@ -37,5 +26,4 @@ class TQGKHUD : public engine::Layer {
 
   private:
     TQGKHUDDelegateProtocol* target = nullptr;
-    engine::RefPtr<engine::Sprite> spriteTolmoSelection;
 };

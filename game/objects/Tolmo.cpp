@@ -18,6 +18,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "game/hud/TQPRJHUD.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
 #include "game/objects/TLMCharacterAnimation.h"
@@ -160,7 +161,7 @@ bool Tolmo::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     }
 
     // The ring belongs to the HUD; the first hero of the HUD makes it.
-    TQGKHUD* hud = gameNode != nullptr ? gameNode->getHUD() : nullptr;
+    auto* hud = gameNode != nullptr ? dynamic_cast<TQPRJHUD*>(gameNode->getHUD()) : nullptr;
     selectionSprite = hud != nullptr ? hud->getSpriteTolmoSelection() : nullptr;
     if (!selectionSprite) {
         selectionSprite = engine::Sprite::createWithSpriteFrameName(kSelectionFrameName);

@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "game/hud/TQPRJHUD.h"
 #include "game/level/TQPRJGameNode.h"
 #include "game/progression/TLMWorldsManager.h"
 
@@ -147,6 +148,12 @@ const char* TLMLevelRun::stateName(uint32_t state) {
 void TLMLevelRun::addToReport(nlohmann::json& report) const {
     const auto* level =
         dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    // The temporary values that carry over from one level scene to the next.
+    TQSettingsManager* temporary = TQSettingsManager::sharedManager();
+    report["temporary"] = {
+        {"retries", temporary->getTempInt(TQPRJHUD::kRetriesKey)},
+        {"helpOfferRetries", temporary->getTempInt(TQPRJHUD::kHelpOfferRetriesKey)},
+        {"titlePage", temporary->getTempInt(TQPRJHUD::kTitlePageKey)}};
     if (level == nullptr) {
         report["level"] = "";
         report["state"] = "none";
@@ -172,6 +179,7 @@ void TLMLevelRun::addToReport(nlohmann::json& report) const {
 
     // What the settings store holds for the level: a win shows here at once.
     TQSettingsManager* store = TQSettingsManager::sharedManager();
+    addHudToReport(level, report);
     TLMWorldsManager* worlds = TLMWorldsManager::sharedManager();
     const std::string& name = level->getFilesName();
     report["records"] = {
@@ -180,4 +188,19 @@ void TLMLevelRun::addToReport(nlohmann::json& report) const {
         {"stars", store->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kStarsSuffix))},
         {"next", worlds->getNextScreenAfterLevelName(name)},
         {"nextUnlocked", worlds->isContentUnlockedForLevelName(name)}};
+}
+
+void TLMLevelRun::addHudToReport(const TQPRJGameNode* level, nlohmann::json& report) {
+    const TQPRJHUD* hud = level->getPRJHUD();
+    if (hud == nullptr) {
+        return;
+    }
+    report["hud"] = {{"pausePanel", hud->isPausePanelOpen()},
+                     {"tutorial", hud->getTutorialFrame()},
+                     {"helpScreen", hud->isPlayerHelpScreenShown()},
+                     {"helpUsed", level->isPlayerHelpUsed()},
+                     {"endScreen", hud->getEndScreen()},
+                     {"starsShown", hud->getWinScreenStars()},
+                     {"next", hud->getEndNextButton() != nullptr},
+                     {"bonusBadge", hud->getBonusUnlockedQuarter()}};
 }

@@ -46,12 +46,17 @@ class TLMLevelRun {
     // The level's part of the report: "level", "state", "levelFrames", "chickens" {total, saved,
     // lost}, "puzzles" {total, collected}, "stars" (the final stars when won, else 0) and
     // "bodies" (every object's body position in metres, in registry order), and "records", what
-    // the settings store holds for the level ("plays", "wins", "stars", "next", "nextUnlocked").
+    // the settings store holds for the level ("plays", "wins", "stars", "next", "nextUnlocked"),
+    // "hud", what the level's HUD shows, and "temporary" {retries, helpOfferRetries, titlePage},
+    // the temporary values that outlive a level scene (reported without a level too).
     void addToReport(nlohmann::json& report) const;
     static const char* stateName(uint32_t state);
 
   private:
     void deliver(const TLMReplayInput& input, TQPRJGameNode* level) const;
+    // The HUD's part: "hud" {pausePanel, tutorial (the page's frame), helpScreen, helpUsed,
+    // endScreen ("win", "gameover" or ""), starsShown, next (offered), bonusBadge (quarter or -1)}.
+    static void addHudToReport(const TQPRJGameNode* level, nlohmann::json& report);
 
     std::vector<TLMReplayInput> inputs;
     size_t nextInput = 0;

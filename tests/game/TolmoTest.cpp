@@ -13,6 +13,7 @@
 
 #include "FlockTestSupport.h"
 #include "TQGameKit/physics/TQGKHUD.h"
+#include "game/hud/TQPRJHUD.h"
 #include "engine/scene/Sprite.h"
 #include "game/objects/Box.h"
 #include "game/objects/Magicbox.h"
@@ -29,7 +30,7 @@ class TolmoTest : public flocktest::FlockTest {
   protected:
     void SetUp() override {
         FlockTest::SetUp();
-        hud = b2test::ProbeHUD::create(level);
+        hud = TQPRJHUD::createWithTarget(level);
         ASSERT_NE(hud, nullptr);
         level->setHUD(hud);
         scene->addChild(hud);
@@ -48,7 +49,7 @@ class TolmoTest : public flocktest::FlockTest {
     b2Vec2 velocity(const Tolmo* hero) const { return hero->getB2Body()->GetLinearVelocity(); }
     b2Vec2 position(const Tolmo* hero) const { return hero->getB2Body()->GetPosition(); }
 
-    b2test::ProbeHUD* hud = nullptr;
+    TQPRJHUD* hud = nullptr;
 };
 
 TEST_F(TolmoTest, CreationMakesTheHeroPuppetAndTheHUDsRing) {
