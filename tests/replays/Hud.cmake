@@ -31,6 +31,17 @@ tlm_replay_test(hud_win_next 0
     "\"level\":\"tlm_l1_02.svg\".*\"scene\":\"TQPRJGameNode\",\"stars\":0,\"state\":\"loading\""
     ARGS --headless --level tlm_l1_01.svg --replay ${TLM_HUD_REPLAYS}/win_next.replay
         --frames 900 --report)
+# World 1's second level won with its piece and without: three stars shown, then one.
+tlm_replay_test(hud_win_three_stars 0
+    "\"hud\":{[^}]*\"endScreen\":\"win\"[^}]*\"next\":true[^}]*\"starsShown\":3"
+    ARGS --headless --level tlm_l1_02.svg
+        --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_02_three_stars.replay
+        --frames 3600 --report --stop-at-end)
+tlm_replay_test(hud_win_one_star_of_three 0
+    "\"hud\":{[^}]*\"endScreen\":\"win\"[^}]*\"starsShown\":1.*\"puzzles\":{\"collected\":0,\"total\":1}"
+    ARGS --headless --level tlm_l1_02.svg
+        --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_02_one_star.replay
+        --frames 3600 --report --stop-at-end)
 # A 1-star win (no puzzle pieces): one star shown, next offered.
 tlm_replay_test(hud_win_screen 0
     "\"hud\":{\"bonusBadge\":-1,\"endScreen\":\"win\",\"helpScreen\":false,\"helpUsed\":false,\"next\":true,\"pausePanel\":false,\"starsShown\":1,\"tutorial\":\"\"}"
