@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../engine/FileTestSupport.h"
 #include "../support/KitSingleInstances.h"
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
+#include "TQGameKit/services/TQRatingManager.h"
 #include "TQGameKit/services/TQSocialGamingManager.h"
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
@@ -387,6 +389,35 @@ TEST_F(TitleSceneTest, AchievementsAreDimUntilEarnedAndSecretOnesHideTheirTitle)
     host.step(15);
     EXPECT_EQ(text(page->getTitleLabel()), page->getTitles()[3]);
     EXPECT_EQ(page->getTitleLabel()->getOpacity(), AchievementsNode::kDimOpacity);
+}
+
+TEST_F(TitleSceneTest, TheServiceConnectionAndTheRatingChanceComeAtTheFirstTitleOfARunOnly) {
+    openTitle();
+    EXPECT_TRUE(store()->getTempBool(ZonesGridSelection::kTriedConnectionKey));
+    EXPECT_TRUE(store()->getTempBool(ZonesGridSelection::kTriedRateKey));
+    const int uses = store()->getInt(TQRatingManager::kUseCountKey);
+    EXPECT_EQ(uses, 1);
+    openTitle();
+    host.step(2);
+    EXPECT_EQ(store()->getInt(TQRatingManager::kUseCountKey), uses);
+}
+
+TEST(TitleTextsTest, PlaceholdersAreFilledInOrderAndALineThatDoesNotFitIsShownUnchanged) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> values;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"Win level %s-%d first.", {"II", "4"}, "Win level II-4 first."},
+          Case{"%d of %d", {"3", "3"}, "3 of 3"}, Case{"100%% sure %s", {"x"}, "100% sure x"},
+          Case{"no placeholder", {"II", "4"}, "no placeholder"},
+          Case{"one %s only", {"II", "4"}, "one %s only"},
+          Case{"three %s %d %d", {"II", "4"}, "three %s %d %d"},
+          Case{"%n stays %x", {}, "%n stays %x"}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TitleTexts::format(c.line, c.values), c.expected);
+    }
 }
 
 }  // namespace
