@@ -12,6 +12,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchPhase.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -60,7 +61,13 @@ void Director::purgeInstance() {
     delete director;
 }
 
+void Director::setContentScaleFactor(float value) {
+    contentScaleFactor = value;
+    Texture2D::setContentScaleForNewTextures(value);
+}
+
 Director::Director() {
+    Texture2D::setContentScaleForNewTextures(contentScaleFactor);
     // `new` hands over one reference; the RefPtr takes its own, so drop the creator's.
     auto* newScheduler = new Scheduler();
     scheduler = newScheduler;

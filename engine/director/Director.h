@@ -51,7 +51,8 @@ class Director {
     Vec2 convertPointsToFrame(const Vec2& point) const;
     // Resource pixels per point, set from the chosen resource set.
     float getContentScaleFactor() const { return contentScaleFactor; }
-    void setContentScaleFactor(float value) { contentScaleFactor = value; }
+    // Also handed down to the textures made from now on (Texture2D never asks the director).
+    void setContentScaleFactor(float value);
     float getAnimationInterval() const { return animationInterval; }
     void setAnimationInterval(float seconds) { animationInterval = seconds; }
     bool isDisplayStats() const { return displayStats; }

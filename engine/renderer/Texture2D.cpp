@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/PixelConverter.h"
 
@@ -16,6 +15,8 @@ PixelFormat defaultPixelFormat = PixelFormat::RGBA8888;
 
 // Bytes of pixelData over all live textures.
 size_t liveCpuBytes = 0;
+// Given by the director whenever its content scale changes.
+float contentScaleForNewTextures = 1.0f;
 
 std::vector<Texture2D::LifetimeObserver*>& lifetimeObservers() {
     static std::vector<Texture2D::LifetimeObserver*> observers;
@@ -37,6 +38,14 @@ void Texture2D::removeLifetimeObserver(LifetimeObserver* observer) {
 
 Texture2D* Texture2D::create() {
     return createAutoreleased(new Texture2D());
+}
+
+void Texture2D::setContentScaleForNewTextures(float scale) {
+    contentScaleForNewTextures = scale;
+}
+
+float Texture2D::getContentScaleForNewTextures() {
+    return contentScaleForNewTextures;
 }
 
 size_t Texture2D::getLiveCpuBytes() {
@@ -75,7 +84,7 @@ bool Texture2D::initWithPixels(PixelFormat format, unsigned width, unsigned heig
     liveCpuBytes -= pixelData.size();
     pixelData = std::move(bytes);
     liveCpuBytes += pixelData.size();
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = contentScaleForNewTextures;
     contentScaleFactor = scale > 0.0f ? scale : 1.0f;
     ++revision;
     return true;

@@ -127,6 +127,11 @@ class Texture2D : public Ref {
     // Bytes of pixels held in memory by every live texture (after upload, only those that cannot
     // be rebuilt).
     static size_t getLiveCpuBytes();
+
+    // Pixels per point of the pictures made from now on (their size in points is pixels / scale);
+    // set by the director with its content scale factor.
+    static void setContentScaleForNewTextures(float scale);
+    static float getContentScaleForNewTextures();
     unsigned getRevision() const { return revision; }
 
     // Bytes of the picture at its format (also once the pixels live on the GPU).
