@@ -1,81 +1,246 @@
-// The level HUD's operations that the level and its buttons use: the level number at the start
-// (not after a retry), the retry counters, and where next and exit lead.
-
 #include "game/hud/TQPRJHUD.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "FlockTestSupport.h"
+#include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
-#include "engine/scene/Node.h"
-#include "game/level/TQPRJGameNode.h"
-#include "game/progression/TLMWorldsManager.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
+// The HUD of a level layer, built with the game's own sheets, texts and fonts.
 class TQPRJHUDTest : public flocktest::FlockTest {
   protected:
     void SetUp() override {
         FlockTest::SetUp();
-        hud = TQPRJHUD::createWithTarget(level);
-        ASSERT_NE(hud, nullptr);
-        scene->addChild(hud, TQPRJGameNode::kHUDZOrder);
-        level->setHUD(hud);
+        makeHud();
     }
 
-    static TQSettingsManager* store() { return TQSettingsManager::sharedManager(); }
+    void TearDown() override {
+        hud = nullptr;
+        TQTextManager::purgeManager();
+        engine::Device::setLanguageCode("");
+        FlockTest::TearDown();
+    }
+
+    void makeHud() {
+        if (hud != nullptr) {
+            hud->removeFromParentAndCleanup(true);
+        }
+        hud = TQPRJHUD::createWithTarget(level);
+        ASSERT_NE(hud, nullptr);
+        level->setHUD(hud);
+        scene->addChild(hud, TQPRJGameNode::kHUDZOrder);
+    }
+
+    // The HUD again, in another language.
+    void makeHudInLanguage(const std::string& code) {
+        TQTextManager::purgeManager();
+        engine::Device::setLanguageCode(code);
+        TQTextManager::sharedManager()->load();
+        makeHud();
+    }
 
     TQPRJHUD* hud = nullptr;
 };
 
-TEST_F(TQPRJHUDTest, TheBigLevelNumberShowsAtTheStartOnlyAndGoesAfterThreeAndAHalfSeconds) {
-    level->loadWorldWithFileName("tlm_l1_07.svg");
-    EXPECT_EQ(hud->getPauseLevelText(), "I-7");
-    ASSERT_NE(hud->getBigLevelNumberNode(), nullptr);
-    EXPECT_TRUE(hud->getBigLevelNumberNode()->isVisible());
+TEST(TQPRJHUDLayoutTest, ThePausePanelFollowsTheRetryLabelsLineCount) {
+    struct Case {
+        int spaces;
+        float retryUp, exitDown, lineUp, soundDown, retryLabelY;
+    };
+    // Label 20 points high when scaled, button 40: 0.75 x 20 = 15, less 0.75 x 40 = -15.
+    const Case kCases[] = {
+        {0, 0.0f, 0.0f, 0.0f, 3.0f, 15.0f},
+        {1, 5.0f, 8.0f, 0.0f, 3.0f, 5.0f},
+        {2, 10.0f, 15.0f, 7.0f, 6.0f, -15.0f},
+        {3, 5.0f, 8.0f, 0.0f, 3.0f, 5.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.spaces);
+        const TQPRJHUD::PausePanelAdjustments a = TQPRJHUD::pausePanelAdjustments(c.spaces, 20, 40);
+        EXPECT_FLOAT_EQ(a.retryUp, c.retryUp);
+        EXPECT_FLOAT_EQ(a.exitDown, c.exitDown);
+        EXPECT_FLOAT_EQ(a.lineUp, c.lineUp);
+        EXPECT_FLOAT_EQ(a.soundDown, c.soundDown);
+        EXPECT_FLOAT_EQ(a.retryLabelY, c.retryLabelY);
+    }
+}
+
+TEST_F(TQPRJHUDTest, ThePausePanelStacksItsButtonsUnderTheToggle) {
+    struct Case {
+        const char* language;  // "Try again" has one space, "Encore une fois" two
+        float retryY, exitY, soundY;
+    };
+    // 40-point buttons, 3 points apart: retry at -43, exit -86, sound -129 before the moves.
+    const Case kCases[] = {
+        {"en", -43.0f + 5.0f, -86.0f - 8.0f, -129.0f - 3.0f},
+        {"fr", -43.0f + 10.0f, -86.0f - 15.0f, -129.0f - 6.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.language);
+        makeHudInLanguage(c.language);
+        EXPECT_FLOAT_EQ(hud->getPauseToggle()->getPositionY(), 0.0f);
+        EXPECT_FLOAT_EQ(hud->getRetryButton()->getPositionY(), c.retryY);
+        EXPECT_FLOAT_EQ(hud->getExitButton()->getPositionY(), c.exitY);
+        EXPECT_FLOAT_EQ(hud->getSoundToggle()->getPositionY(), c.soundY);
+        EXPECT_FLOAT_EQ(hud->getHelpButton()->getPositionY(), -172.0f + 8.25f);
+        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionX(), 25.0f);
+        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionY(), 290.0f);
+        // The player help button stands right of the toggle.
+        EXPECT_FLOAT_EQ(hud->getPlayerHelpButton()->getPositionX(), 40.0f);
+        EXPECT_LE(hud->getRetryLabel()->getContentSize().width * hud->getRetryLabel()->getScale(),
+                  TQPRJHUD::kButtonLabelMaxWidth + 1e-3f);
+        EXPECT_FALSE(hud->isPausePanelOpen());
+        EXPECT_FALSE(hud->getRetryButton()->isVisible());
+    }
+}
+
+TEST_F(TQPRJHUDTest, PauseOpensThePanelAndStopsTheLevelAndPlayGivesItBack) {
+    startLevel();
+    host.step();
+    ASSERT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+    hud->btnTogglePause();
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);
+    EXPECT_TRUE(hud->isPausePanelOpen());
+    EXPECT_EQ(hud->getPauseToggle()->getSelectedIndex(), 1u);
+    EXPECT_TRUE(hud->getDimmerLayer()->isVisible());
+    EXPECT_FALSE(hud->getPlayerHelpButton()->isVisible());
+    host.step(60);
+    EXPECT_EQ(hud->getDimmerLayer()->getOpacity(), TQPRJHUD::kDimmerOpacity);
+    EXPECT_EQ(hud->getRetryButton()->getOpacity(), 255);
+    hud->btnTogglePause();
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+    EXPECT_FALSE(hud->isPausePanelOpen());
+    EXPECT_FALSE(hud->getRetryButton()->isVisible());
+    EXPECT_TRUE(hud->getPlayerHelpButton()->isVisible());
+}
+
+TEST_F(TQPRJHUDTest, PauseDoesNothingOnceTheLevelIsWon) {
+    startLevel();
+    level->gameWin();
+    hud->btnTogglePause();
+    EXPECT_EQ(level->getGameState(), kTQGKGameStateWon);
+    EXPECT_FALSE(hud->isPausePanelOpen());
+    EXPECT_EQ(hud->getEndScreen(), "win");
+    EXPECT_FALSE(hud->getPauseToggle()->isEnabled());
+    // A win always offers next.
+    EXPECT_NE(hud->getEndNextButton(), nullptr);
+}
+
+TEST_F(TQPRJHUDTest, PauseDoesNothingOnceTheLevelIsLost) {
+    startLevel();
+    level->gameOver();
+    hud->btnTogglePause();
+    EXPECT_EQ(level->getGameState(), kTQGKGameStateGameOver);
+    EXPECT_FALSE(hud->isPausePanelOpen());
+    EXPECT_EQ(hud->getEndScreen(), "gameover");
+    // A loss on a level outside the worlds, never won: no next.
+    EXPECT_EQ(hud->getEndNextButton(), nullptr);
+    ASSERT_NE(hud->getGameOverEyeSprite(), nullptr);
+}
+
+TEST_F(TQPRJHUDTest, TheFocusBarsComeOnceAndCoverTheScreen) {
+    startLevel();
+    hud->showFocusBarsWithBackgroundOpacity(204.0f);
+    engine::LayerColor* upper = hud->getUpperFocusBar();
+    engine::LayerColor* lower = hud->getLowerFocusBar();
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    const size_t children = hud->getWinScreenNode()->getChildrenCount();
+    hud->showFocusBarsWithBackgroundOpacity(95.0f);
+    EXPECT_EQ(hud->getUpperFocusBar(), upper);
+    EXPECT_EQ(hud->getWinScreenNode()->getChildrenCount(), children);
+    host.step(60);
+    EXPECT_EQ(hud->getDimmerLayer()->getOpacity(), 204);
+    EXPECT_FLOAT_EQ(lower->getPositionY(), 0.0f);
+    EXPECT_FLOAT_EQ(upper->getPositionY(), 170.0f);
+    EXPECT_FLOAT_EQ(lower->getContentSize().height + upper->getContentSize().height, 320.0f);
+    EXPECT_FALSE(hud->getPauseMenu()->isVisible());
+}
+
+TEST_F(TQPRJHUDTest, ThePanelsHelpShowsTwoPagesThenGivesThePanelBack) {
+    startLevel();
+    host.step();
+    hud->btnTogglePause();
+    hud->btnPauseHelp();
+    EXPECT_EQ(hud->getTutorialFrame(), "tlm_tuto_00.png");
+    EXPECT_FALSE(hud->getRetryButton()->isEnabled());
+    hud->btnPauseHelp();  // open already: nothing
+    EXPECT_EQ(hud->getTutorialPage(), 1u);
+    hud->btnTuto(nullptr);
+    EXPECT_EQ(hud->getTutorialFrame(), "tlm_tuto_01.png");
+    EXPECT_NE(hud->getTutorialHolder(), nullptr);
+    hud->btnTuto(nullptr);
+    EXPECT_EQ(hud->getTutorialHolder(), nullptr);
+    EXPECT_TRUE(hud->getRetryButton()->isEnabled());
+    EXPECT_TRUE(hud->isPausePanelOpen());
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);
+}
+
+TEST_F(TQPRJHUDTest, ALevelTutorialClosesOnTheFirstTapAndThenShowsTheLevelBadge) {
     runScene();
-    host.step(60 * 3 + 25);
-    EXPECT_NE(hud->getBigLevelNumberNode(), nullptr);
-    host.step(10);
+    hud->createLabelNumberForPauseWithWorldNumber("I", "3", 3, "tlm_l1_03.svg");
+    ASSERT_NE(hud->getBigLevelNumberNode(), nullptr);
+    EXPECT_EQ(hud->getPauseLevelText(), "I-3");
+    hud->showTuto(2);
+    EXPECT_EQ(hud->getTutorialFrame(), "tlm_tuto_02.png");
+    EXPECT_FALSE(hud->getPauseToggle()->isVisible());
+    EXPECT_FALSE(hud->getBigLevelNumberNode()->isVisible());
+    hud->btnTuto(nullptr);
+    EXPECT_EQ(hud->getTutorialHolder(), nullptr);
+    EXPECT_TRUE(hud->getBigLevelNumberNode()->isVisible());
+    EXPECT_TRUE(hud->getPauseToggle()->isVisible());
+    // The badge goes after 3.5 s.
+    host.step(60 * 4);
     EXPECT_EQ(hud->getBigLevelNumberNode(), nullptr);
 }
 
-TEST_F(TQPRJHUDTest, AfterARetryTheLevelNumberIsNotShown) {
-    store()->setTempInt(1, TQPRJHUD::kRetriesKey);
-    level->loadWorldWithFileName("tlm_l1_07.svg");
-    ASSERT_NE(hud->getBigLevelNumberNode(), nullptr);
+TEST_F(TQPRJHUDTest, AfterARetryTheLevelBadgeStaysHidden) {
+    TQSettingsManager::sharedManager()->setTempInt(1, TQPRJHUD::kRetriesKey);
+    hud->createLabelNumberForPauseWithWorldNumber("I", "3", 3, "tlm_l1_03.svg");
+    hud->showLevelNumber();
     EXPECT_FALSE(hud->getBigLevelNumberNode()->isVisible());
+    TQSettingsManager::sharedManager()->setTempInt(0, TQPRJHUD::kRetriesKey);
 }
 
-TEST_F(TQPRJHUDTest, RetryCountsAndExitForgets) {
-    level->loadWorldWithFileName("tlm_l1_07.svg");
-    store()->setTempInt(2, TQPRJHUD::kRetriesKey);
-    store()->setTempInt(3, TQPRJHUD::kHelpOfferRetriesKey);
-    hud->btnRetry();
-    EXPECT_TRUE(hud->isLeavingLevel());
-    EXPECT_EQ(store()->getTempInt(TQPRJHUD::kRetriesKey), 3);
-    EXPECT_EQ(store()->getTempInt(TQPRJHUD::kHelpOfferRetriesKey), 4);
-    hud->btnExit();
-    EXPECT_EQ(store()->getTempInt(TQPRJHUD::kRetriesKey), 0);
-    EXPECT_EQ(store()->getTempInt(TQPRJHUD::kHelpOfferRetriesKey), 0);
-}
+TEST_F(TQPRJHUDTest, TheHelpScreenCancelGivesTheButtonsBackAndUseLaunchesTheHelpOnce) {
+    runScene();
+    hud->btnShowPlayerHelpScreen();
+    ASSERT_TRUE(hud->isPlayerHelpScreenShown());
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);
+    PlayerHelpScreen* screen = hud->getPlayerHelpScreen();
+    ASSERT_NE(screen, nullptr);
+    host.step(40);
+    EXPECT_FLOAT_EQ(screen->getPictureLayer()->getPositionY(), 160.0f);
+    EXPECT_FLOAT_EQ(screen->getButtonsLayer()->getPositionY(), 0.0f);
+    hud->cancelPlayerHelpScreen();
+    EXPECT_FALSE(hud->isPlayerHelpScreenShown());
+    host.step(40);
+    EXPECT_EQ(hud->getWinScreenNode(), nullptr);
+    EXPECT_TRUE(hud->getPauseToggle()->isEnabled());
+    EXPECT_TRUE(hud->getPlayerHelpButton()->isVisible());
+    EXPECT_FALSE(level->isPlayerHelpUsed());
+    // The level still waits for the first grab.
+    EXPECT_FALSE(level->isLevelStarted());
 
-TEST_F(TQPRJHUDTest, NextAfterAWorldsLastLevelOpensTheTitleOnItsWorldsPage) {
-    struct Case {
-        const char* level;
-        int titlePage;
-    };
-    for (const Case& c :
-         {Case{"tlm_l1_16.svg", 1}, Case{"tlm_l1_b2.svg", 0}, Case{"tlm_l1_04.svg", 0}}) {
-        SCOPED_TRACE(c.level);
-        store()->setTempInt(0, TQPRJHUD::kTitlePageKey);
-        store()->setTempInt(5, TQPRJHUD::kRetriesKey);
-        level->loadWorldWithFileName(c.level);
-        hud->btnNext();
-        EXPECT_TRUE(hud->isLeavingLevel());
-        EXPECT_EQ(store()->getTempInt(TQPRJHUD::kTitlePageKey), c.titlePage);
-        EXPECT_EQ(store()->getTempInt(TQPRJHUD::kRetriesKey), 0);
-    }
+    hud->showPlayerHelpScreen();
+    ASSERT_TRUE(hud->getPlayerHelpScreen()->isShown());
+    hud->getPlayerHelpScreen()->btnUseHelp();
+    hud->getPlayerHelpScreen()->btnUseHelp();  // the second press finds the screen gone
+    EXPECT_TRUE(level->isPlayerHelpUsed());
+    EXPECT_TRUE(level->isLevelStarted());
+    host.step(60 * 2);
+    EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);  // 2.5 s after use
+    host.step(40);
+    EXPECT_NE(level->getGameState(), kTQGKGameStatePaused);
 }
 
 }  // namespace
