@@ -6,7 +6,11 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "engine/base/Log.h"
 
@@ -14,10 +18,43 @@ namespace engine {
 
 namespace {
 
-// The display is opened once and kept for the life of the process: terminating and
-// re-initialising it for every context costs a driver load each time (and Mesa leaks a little
-// per cycle).
+// The display is opened once and kept until the process ends: terminating and re-initialising
+// it for every context costs a driver load each time (and Mesa leaks a little per cycle).
 EGLDisplay sharedDisplay = EGL_NO_DISPLAY;
+// Contexts created and not yet destroyed, over every display use.
+int liveContexts = 0;
+
+// Keeps the drivers the display loaded mapped after it is terminated. The driver keeps a little
+// bookkeeping of its own for the life of the process; unloaded, that would read as leaks in a
+// sanitizer build, and reloading for a later display costs a full driver load.
+void pinLoadedDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr) {
+                // Takes a reference that is never given back; NOLOAD: only what is loaded.
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+void terminateSharedDisplay() {
+    eglMakeCurrent(sharedDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Also frees the contexts and surfaces still alive.
+    eglTerminate(sharedDisplay);
+    eglReleaseThread();
+    sharedDisplay = EGL_NO_DISPLAY;
+}
+
+// Run at exit: the driver's threads (llvmpipe's rasterisers and thread pool, the shader cache
+// writer) belong to the display and live until it is terminated. Left running, they meet the
+// exit-time leak check of a sanitizer build half torn down.
+void terminateDisplayAtExit() {
+    if (sharedDisplay != EGL_NO_DISPLAY) {
+        terminateSharedDisplay();
+    }
+}
 
 bool hasExtension(const char* list, const char* name) {
     if (!list) {
@@ -60,11 +97,25 @@ EGLDisplay openDisplay() {
     if (!eglInitialize(display, &major, &minor)) {
         return EGL_NO_DISPLAY;
     }
+    pinLoadedDrivers();
+    static const bool registered = std::atexit(terminateDisplayAtExit) == 0;
+    (void)registered;
     sharedDisplay = display;
     return display;
 }
 
 }  // namespace
+
+bool EGLOffscreenContext::terminateDisplay() {
+    if (sharedDisplay == EGL_NO_DISPLAY) {
+        return true;
+    }
+    if (liveContexts > 0) {
+        return false;
+    }
+    terminateSharedDisplay();
+    return true;
+}
 
 EGLOffscreenContext::~EGLOffscreenContext() {
     destroy();
@@ -133,6 +184,7 @@ bool EGLOffscreenContext::create(unsigned w, unsigned h) {
         return fail("cannot create an OpenGL ES 2 context");
     }
     context = eglContext;
+    ++liveContexts;
     width = w;
     height = h;
     if (!makeCurrent()) {
@@ -153,6 +205,7 @@ void EGLOffscreenContext::destroy() {
     }
     if (context) {
         eglDestroyContext(eglDisplay, context);
+        --liveContexts;
     }
     if (surface) {
         eglDestroySurface(eglDisplay, surface);

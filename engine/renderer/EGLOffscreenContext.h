@@ -8,9 +8,14 @@ namespace engine {
 // GL tests. It asks for Mesa's surfaceless platform (no display server; llvmpipe renders on the
 // CPU) and falls back to the default display where that platform is missing.
 //
-// Contexts in one process share the EGL display, which stays open until the process ends.
+// Contexts in one process share the EGL display, which stays open until terminateDisplay or
+// the end of the process (an exit handler terminates it, so the driver's threads end first).
 class EGLOffscreenContext {
   public:
+    // Terminates the shared display and ends the driver's threads, once every context is
+    // destroyed; false (nothing done) while one still exists. The next create opens it again.
+    static bool terminateDisplay();
+
     EGLOffscreenContext() = default;
     ~EGLOffscreenContext();
     EGLOffscreenContext(const EGLOffscreenContext&) = delete;
