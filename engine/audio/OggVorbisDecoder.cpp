@@ -132,20 +132,28 @@ bool OggVorbisDecoder::open(const std::string& path, std::string& error) {
         return false;
     }
     int result = ov_open_callbacks(file, &opened->vorbis, nullptr, 0, kFileCallbacks);
+    // Whatever the outcome the structure is initialised, and a refused file can leave buffers in
+    // it: close() clears it on every path (clearing a cleared one does nothing).
+    opened->vorbisOpen = true;
     if (result != 0) {
         error = describeOpenError(result);
         close();
         return false;
     }
-    opened->vorbisOpen = true;
     const vorbis_info* info = ov_info(&opened->vorbis, -1);
-    if (!info || info->channels < 1 || info->rate < 1) {
+    if (!info || info->channels < 1) {
         error = "damaged Vorbis header";
+        close();
+        return false;
+    }
+    if (info->rate < kMinSampleRate || info->rate > kMaxSampleRate) {
+        error = "unsupported sample rate " + std::to_string(info->rate);
         close();
         return false;
     }
     channels = info->channels;
     sampleRate = static_cast<int>(info->rate);
+    openPath = path;
     ogg_int64_t total = ov_pcm_total(&opened->vorbis, -1);
     totalFrames = total >= 0 ? static_cast<int64_t>(total) : -1;
     return true;
@@ -163,6 +171,8 @@ void OggVorbisDecoder::close() {
     }
     delete stream;
     stream = nullptr;
+    damaged = false;
+    openPath.clear();
     channels = 0;
     sampleRate = 0;
     totalFrames = -1;
@@ -182,6 +192,8 @@ long OggVorbisDecoder::read(int16_t* out, long frames, int outChannels) {
             continue;
         }
         if (got < 0) {
+            // libvorbis is left in a state that seeking cannot be trusted from.
+            damaged = true;
             return -1;
         }
         if (got == 0) {
@@ -220,7 +232,17 @@ long OggVorbisDecoder::read(int16_t* out, long frames, int outChannels) {
 }
 
 bool OggVorbisDecoder::rewind() {
-    return stream && ov_pcm_seek(&stream->vorbis, 0) == 0;
+    if (!stream) {
+        return false;
+    }
+    if (!damaged && ov_pcm_seek(&stream->vorbis, 0) == 0) {
+        return true;
+    }
+    // After damaged data (or a failed seek) libvorbis's state is no longer sound: seeking in it
+    // can divide by zero deep inside the decoder. A fresh open starts from a clean state.
+    const std::string path = openPath;
+    std::string error;
+    return open(path, error);
 }
 
 bool OggVorbisDecoder::decodeMono(const std::string& path, std::vector<int16_t>& samples,
@@ -229,17 +251,23 @@ bool OggVorbisDecoder::decodeMono(const std::string& path, std::vector<int16_t>&
     if (!decoder.open(path, error)) {
         return false;
     }
+    // The length a file claims is not trusted: the samples grow as they are decoded, up to a cap.
     samples.clear();
-    if (decoder.getTotalFrames() > 0) {
-        samples.reserve(static_cast<size_t>(decoder.getTotalFrames()));
-    }
     constexpr long kChunkFrames = 4096;
     for (;;) {
         size_t at = samples.size();
+        if (at >= kMaxDecodedFrames) {
+            samples.clear();
+            samples.shrink_to_fit();
+            error = "longer than " + std::to_string(kMaxDecodedFrames / 48000 / 60) +
+                    " minutes of sound";
+            return false;
+        }
         samples.resize(at + kChunkFrames);
         long got = decoder.read(samples.data() + at, kChunkFrames, 1);
         if (got < 0) {
             samples.clear();
+            samples.shrink_to_fit();
             error = "damaged audio data";
             return false;
         }

@@ -11,6 +11,12 @@ namespace engine {
 // up front rather than failing half-way through a play.
 class OggVorbisDecoder {
   public:
+    // Sample rates accepted, in frames per second.
+    static constexpr long kMinSampleRate = 1;
+    static constexpr long kMaxSampleRate = 768000;
+    // Most frames decodeMono decodes: ten minutes at 48 kHz, far beyond any effect.
+    static constexpr size_t kMaxDecodedFrames = size_t(10) * 60 * 48000;
+
     OggVorbisDecoder();
     ~OggVorbisDecoder();
     OggVorbisDecoder(const OggVorbisDecoder&) = delete;
@@ -33,11 +39,12 @@ class OggVorbisDecoder {
     // more channels averaged into mono first. Returns the frames written: 0 at the end of the
     // stream, -1 on damaged data.
     long read(int16_t* out, long frames, int outChannels);
-    // Back to the first frame; false when the stream cannot seek.
+    // Back to the first frame; after damaged data the file is opened again instead of seeking.
+    // False (and closed) when that fails.
     bool rewind();
 
     // The whole of `path` as mono samples. False with `error` set when the file cannot be used,
-    // holds damaged data or holds no sound.
+    // holds damaged data, holds no sound or more than kMaxDecodedFrames frames.
     static bool decodeMono(const std::string& path, std::vector<int16_t>& samples, int& sampleRate,
                            std::string& error);
 
@@ -45,6 +52,9 @@ class OggVorbisDecoder {
     // The open file and the decoder's state; null while closed.
     struct Stream;
     Stream* stream = nullptr;
+    std::string openPath;
+    // A read met damaged data since the file was opened.
+    bool damaged = false;
     int channels = 0;
     int sampleRate = 0;
     int64_t totalFrames = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../fuzz/OggPages.h"
 #include "FileTestSupport.h"
 #include "OggToneWriter.h"
 
@@ -165,4 +166,104 @@ TEST(OggVorbisDecoderTest, RefusesFilesItCannotPlay) {
         EXPECT_EQ(decodeError, c.expectedError);
         EXPECT_TRUE(samples.empty());
     }
+}
+
+namespace {
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    const std::string text = engine::test::readText(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    engine::test::writeText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+// Header fields a file may lie about, each with its page checksums made right again so that the
+// lie reaches the decoder.
+TEST(OggVorbisDecoderTest, DoesNotTrustTheLengthOrRateAFileClaims) {
+    TempDirectory dir;
+    const std::string good = dir / "good.ogg";
+    ASSERT_TRUE(tlmtest::writeOggTone(good, 441.0, 0.5, 1, 44100, 0.5f));
+    const std::vector<uint8_t> bytes = readBytes(good);
+    const std::vector<oggpages::Page> pages = oggpages::findPages(bytes);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t lastGranule = pages.back().offset + oggpages::kGranuleOffset;
+    // The identification header: packet type, "vorbis", version, channels, then the rate.
+    const size_t rateField = pages[0].offset + pages[0].headerSize + 12;
+
+    struct Case {
+        const char* name;
+        size_t offset;
+        uint64_t value;
+        int width;
+        bool decodes;
+        const char* expectedError;
+    };
+    const Case kCases[] = {
+        {"a length of 2^62 frames", lastGranule, uint64_t(1) << 62, 8, true, ""},
+        {"a length of 2^40 frames", lastGranule, uint64_t(1) << 40, 8, true, ""},
+        {"a rate above INT_MAX", rateField, 0xfffffff0u, 4, false,
+         "unsupported sample rate 4294967280"},
+        {"a rate of 2^31", rateField, 0x80000000u, 4, false, "unsupported sample rate 2147483648"},
+        {"a rate of 10 MHz", rateField, 10000000u, 4, false, "unsupported sample rate 10000000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> changed = bytes;
+        oggpages::writeLE(changed, c.offset, c.value, c.width);
+        oggpages::fixChecksums(changed);
+        const std::string path = dir / "changed.ogg";
+        writeBytes(path, changed);
+
+        std::vector<int16_t> samples;
+        int rate = 0;
+        std::string error;
+        EXPECT_EQ(OggVorbisDecoder::decodeMono(path, samples, rate, error), c.decodes) << error;
+        EXPECT_EQ(error, c.expectedError);
+        if (c.decodes) {
+            // What the file really holds, read as it comes: without the true end position the
+            // last block is no longer cut to the 22050 frames written.
+            EXPECT_GE(samples.size(), 22050u);
+            EXPECT_LE(samples.size(), 22050u + 4096u);
+            EXPECT_EQ(rate, 44100);
+        } else {
+            OggVorbisDecoder decoder;
+            EXPECT_FALSE(decoder.open(path, error));
+            EXPECT_FALSE(decoder.isOpen());
+        }
+    }
+}
+
+// The fixture's first audio packet is damaged in a way libvorbis reports as a read error; seeking
+// back in the decoder it leaves behind divides by zero in libvorbis on the next read.
+TEST(OggVorbisDecoderTest, RewindsAfterDamagedDataByOpeningTheFileAgain) {
+    const std::string path = std::string(TLM_FIXTURES_DIR) + "/ogg/damaged_first_audio_packet.ogg";
+    OggVorbisDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.open(path, error)) << error;
+    std::vector<int16_t> out(4096);
+    ASSERT_EQ(decoder.read(out.data(), 4096, 1), -1);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(decoder.rewind());
+        EXPECT_TRUE(decoder.isOpen());
+        EXPECT_EQ(decoder.getSampleRate(), 44100);
+        EXPECT_EQ(decoder.read(out.data(), 4096, 1), -1) << "the same damage, met again";
+    }
+
+    // A sound file is still rewound by seeking, to the same samples.
+    TempDirectory dir;
+    const std::string tone = dir / "tone.ogg";
+    ASSERT_TRUE(tlmtest::writeOggTone(tone, 300.0, 0.2));
+    ASSERT_TRUE(decoder.open(tone, error)) << error;
+    std::vector<int16_t> first(2000);
+    std::vector<int16_t> again(2000);
+    ASSERT_EQ(decoder.read(first.data(), 2000, 1), 2000);
+    ASSERT_TRUE(decoder.rewind());
+    ASSERT_EQ(decoder.read(again.data(), 2000, 1), 2000);
+    EXPECT_EQ(again, first);
 }

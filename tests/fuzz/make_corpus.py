@@ -3,7 +3,10 @@
 texture tests (tests/fixtures/png_*.png): tiny pictures and sheets, each showing one layout.
 Run it again after changing it; the outputs are committed."""
 
+import base64
+import gzip
 import os
+import plistlib
 import struct
 import zlib
 
@@ -123,6 +126,43 @@ def main():
     }
     for name, data in sheets.items():
         write(os.path.join(HERE, "corpus", "fuzz_sprite_sheet", name), data)
+
+    for name, data in emitters().items():
+        write(os.path.join(HERE, "corpus", "fuzz_particle_plist", name),
+              plistlib.dumps(data, fmt=plistlib.FMT_XML))
+
+
+def emitters():
+    """Particle emitter descriptions: gravity and radius modes, an embedded picture, a texture
+    name leaving the resource root, and counts and sizes at their limits."""
+    base = {
+        "emitterType": 0, "duration": -1.0, "maxParticles": 40, "particleLifespan": 0.8,
+        "particleLifespanVariance": 0.2, "angle": 90.0, "angleVariance": 20.0, "speed": 60.0,
+        "speedVariance": 10.0, "gravityx": 0.0, "gravityy": -120.0, "radialAcceleration": 5.0,
+        "radialAccelVariance": 1.0, "tangentialAcceleration": 3.0, "tangentialAccelVariance": 1.0,
+        "sourcePositionx": 0.0, "sourcePositiony": 0.0, "sourcePositionVariancex": 4.0,
+        "sourcePositionVariancey": 2.0, "startParticleSize": 8.0,
+        "startParticleSizeVariance": 2.0, "finishParticleSize": -1.0,
+        "finishParticleSizeVariance": 0.0, "rotationStart": 0.0, "rotationStartVariance": 30.0,
+        "rotationEnd": 180.0, "rotationEndVariance": 0.0, "blendFuncSource": 770,
+        "blendFuncDestination": 771, "textureFileName": "spark.png",
+    }
+    for prefix in ("startColor", "finishColor"):
+        for channel in ("Red", "Green", "Blue", "Alpha"):
+            base[prefix + channel] = 0.8
+            base[prefix + "Variance" + channel] = 0.1
+    radius = dict(base, emitterType=1, maxRadius=40.0, maxRadiusVariance=5.0, minRadius=2.0,
+                  rotatePerSecond=90.0, rotatePerSecondVariance=10.0)
+    picture = png(1, 1, 8, 6, [b"\xff\x80\x00\xff"])
+    embedded = dict(base, textureImageData=base64.b64encode(gzip.compress(picture)).decode())
+    return {
+        "gravity.plist": base,
+        "radius.plist": radius,
+        "embedded_picture.plist": embedded,
+        "texture_outside_root.plist": dict(base, textureFileName="../../outside/secret.png"),
+        "limits.plist": dict(base, maxParticles=16384, particleLifespan=0.0001,
+                             duration=0.5, startParticleSize=1e30, speed=-1e30),
+    }
 
 
 if __name__ == "__main__":
