@@ -1,6 +1,8 @@
 #include "TQGameKit/application/TQGKApplication.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/application/TQScenesManager.h"
@@ -47,7 +49,9 @@ bool TQGKApplication::applicationDidFinishLaunching() {
 
     loadDirector();
 
-    const int launches = settings->getInt(kLaunchCountKey) + 1;
+    // A count from a damaged store is taken as 0 below and stops at the largest int above.
+    const int stored = std::max(0, settings->getInt(kLaunchCountKey));
+    const int launches = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
     settings->setInt(launches, kLaunchCountKey);
     if (launches == 1) {
         setFirstUseValues();

@@ -149,6 +149,42 @@ TEST_F(TQPRJApplicationTest, LaunchesAreCountedAndFirstUseRunsOnce) {
     EXPECT_EQ(TQSettingsManager::sharedManager()->getInt("ncs_tqgk_alc"), 2);
 }
 
+// A count left by a damaged or edited store neither wraps round nor goes below zero.
+TEST_F(TQPRJApplicationTest, LaunchCountNeverWrapsNorGoesNegative) {
+    struct Case {
+        const char* name;
+        const char* stored;  // the text in the store before the launch
+        int counted;
+        int firstUseCalls;
+    };
+    const Case kCases[] = {
+        {"the largest count stays there", "2147483647", 2147483647, 0},
+        {"a 20-digit count is the largest", "99999999999999999999", 2147483647, 0},
+        {"one below the largest reaches it", "2147483646", 2147483647, 0},
+        {"a negative count starts again as the first launch", "-5", 1, 1},
+        {"the smallest int starts again as the first launch", "-2147483648", 1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        static const char* stored = nullptr;
+        stored = c.stored;
+        storeBeforeLaunch([](TQSettingsManager* settings) {
+            settings->setString(stored, TQGKApplication::kLaunchCountKey);
+        });
+        CountingApplication& app = launch();
+        EXPECT_EQ(app.firstUseCalls, c.firstUseCalls);
+        EXPECT_EQ(TQSettingsManager::sharedManager()->getInt(TQGKApplication::kLaunchCountKey),
+                  c.counted);
+        quit();
+        TQSettingsManager::purgeManager();
+        EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey(
+                      TQGKApplication::kLaunchCountKey),
+                  c.counted)
+            << "what the next run finds";
+        engine::KeyValueStore::purgeInstance();
+    }
+}
+
 TEST_F(TQPRJApplicationTest, VersionMigrationCarriesAchievementFlagsFromVersionOnePointZero) {
     engine::HeadlessHost setupHost;
     TQSettingsManager* settings = TQSettingsManager::sharedManager();
