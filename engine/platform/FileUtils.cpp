@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -248,6 +250,67 @@ bool FileUtils::createDirectories(const std::string& path) const {
     return existsAs(path, true);
 }
 
+namespace {
+
+// The hidden name of a temporary file for `target`, up to the process id that follows.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string().substr(0, 200) + ".tmp-";
+}
+
+// Whether a process of that id runs (one of another user counts as running).
+bool processRuns(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+size_t FileUtils::removeStaleTemporaryFiles(const std::string& path) const {
+    const fs::path target(path);
+    if (path.empty() || !target.has_filename()) {
+        return 0;
+    }
+    fs::path dir = target.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    const std::string prefix = temporaryPrefix(target);
+    size_t removed = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        // "<pid>-<counter>", digits only: anything else is not ours.
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        const auto digits = [](const std::string& text) {
+            return !text.empty() && text.size() < 19 &&
+                   text.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
+            !digits(rest.substr(dash + 1))) {
+            continue;
+        }
+        const long pid = std::stol(rest.substr(0, dash));
+        // A write of this process is never in flight here (writes finish before they return).
+        if (pid != static_cast<long>(::getpid()) && processRuns(pid)) {
+            continue;
+        }
+        std::error_code symlinkError;
+        if (!fs::is_regular_file(fs::symlink_status(entry.path(), symlinkError))) {
+            continue;
+        }
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) const {
     const fs::path target(path);
     if (path.empty() || !target.has_filename()) {
@@ -260,8 +323,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     // A hidden name next to the target, unique per process and call; kept short enough for the
     // file system's name limit.
     static unsigned long counter = 0;
-    const std::string base = "." + target.filename().string().substr(0, 200) + ".tmp-" +
-                             std::to_string(::getpid()) + "-";
+    const std::string base = temporaryPrefix(target) + std::to_string(::getpid()) + "-";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -59,6 +59,10 @@ class FileUtils {
     // remains, one line goes to stderr and the result is false.
     bool writeFileAtomically(const std::string& path, std::string_view bytes) const;
     bool writeFileAtomically(const std::string& path, const ValueData& bytes) const;
+    // Removes the temporary files that writes of `path` left behind when their process was
+    // killed: those of writeFileAtomically's naming whose process no longer runs. Returns how
+    // many were removed.
+    size_t removeStaleTemporaryFiles(const std::string& path) const;
 
     // The user's data directory with a trailing '/': the one set with setWritablePath, else
     // $XDG_DATA_HOME/tlm/, else $HOME/.local/share/tlm/. Created when asked for.

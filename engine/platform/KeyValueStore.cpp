@@ -42,6 +42,8 @@ KeyValueStore::KeyValueStore()
 }
 
 void KeyValueStore::load() {
+    // Saves interrupted by a kill leave their temporary files; they would pile up otherwise.
+    FileUtils::getInstance()->removeStaleTemporaryFiles(backingFilePath);
     if (!pathExists(backingFilePath)) {
         return;
     }

@@ -1,6 +1,8 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -253,6 +255,49 @@ TEST_F(KeyValueStoreTest, FlushFailsWhereNoDirectoryCanBeMade) {
     EXPECT_NE(log.find("plainfile/data"), std::string::npos) << log;
     EXPECT_FALSE(store->isBackingFileExist());
     EXPECT_EQ(test::readText(dir / "plainfile"), "not a directory");
+}
+
+// Saves killed between writing their temporary file and renaming it leave the file behind;
+// loading removes those of processes that no longer run, and nothing else.
+TEST_F(KeyValueStoreTest, LoadingRemovesTemporaryFilesOfKilledSaves) {
+    // The id of a process that has ended.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectories(dir / "data"));
+    test::writeText(dir / "data/settings.plist",
+                    PropertyList::toXml(Value(ValueMap{{"kept", Value("yes")}})));
+    const std::vector<std::string> stale = {
+        ".settings.plist.tmp-" + dead + "-0",
+        ".settings.plist.tmp-" + dead + "-17",
+        ".settings.plist.tmp-" + std::to_string(::getpid()) + "-3",
+    };
+    const std::vector<std::string> others = {
+        ".settings.plist.tmp-" + running + "-0",  // a save in progress elsewhere
+        ".settings.plist.tmp-" + dead,            // not of our naming
+        ".settings.plist.tmp-" + dead + "-x",    "settings.plist.tmp-" + dead + "-0",
+        ".other.plist.tmp-" + dead + "-0",
+    };
+    for (const std::string& name : stale) {
+        test::writeText(dir / ("data/" + name), "<plist");
+    }
+    for (const std::string& name : others) {
+        test::writeText(dir / ("data/" + name), "<plist");
+    }
+
+    EXPECT_EQ(reopen()->getStringForKey("kept"), "yes");
+    std::vector<std::string> expected = others;
+    expected.push_back("settings.plist");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> left = test::listDirectory(dir / "data");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace
