@@ -62,7 +62,8 @@ TQAudioEngine::~TQAudioEngine() {
 }
 
 bool TQAudioEngine::soundPath(const std::string& name, std::string& path) {
-    if (name.size() > kMaxSoundNameLength) {
+    // Names may come from level files ("bgm"): they stay inside the resource directories.
+    if (name.size() > kMaxSoundNameLength || !engine::FileUtils::isConfinedName(name)) {
         return false;
     }
     char file[100];

@@ -38,6 +38,11 @@ class FileUtils {
     std::string fullPathForFilename(const std::string& filename) const;
     void purgeCachedEntries();
 
+    // Whether a name read from a data file (a sheet's picture, an emitter's texture, a level's
+    // music) stays inside the resource roots: not empty, relative, and without a ".."
+    // component. Such names are resolved only when this holds.
+    static bool isConfinedName(std::string_view name);
+
     // Names resolve as fullPathForFilename does (absolute paths are taken as they are).
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirname) const;

@@ -268,10 +268,19 @@ bool ParticleSystem::loadTexture(const ValueMap& dict, const std::string& direct
     }
     FileUtils* files = FileUtils::getInstance();
     TextureCache* cache = TextureCache::getInstance();
+    if (!name.empty() && !FileUtils::isConfinedName(name)) {
+        // Never looked up: the embedded picture, if any, is used instead.
+        if (data.empty()) {
+            setTexture(cache->addFailure(
+                name, "the emitter names a picture outside the resource directories"));
+            return true;
+        }
+        name.clear();
+    }
     if (!name.empty()) {
         // Emitter files name their picture relative to themselves.
         const std::string beside = directory + name;
-        if (!directory.empty() && name[0] != '/' && files->isFileExist(beside)) {
+        if (!directory.empty() && files->isFileExist(beside)) {
             setTexture(cache->addImage(beside));
             return true;
         }

@@ -385,9 +385,14 @@ bool SpriteFrameCache::loadFile(const std::string& plist, const std::string& tex
             const Value* file = metadata ? metadata->find("textureFileName") : nullptr;
             if (file && file->isString() && !file->asString().empty()) {
                 name = file->asString();
+                if (!FileUtils::isConfinedName(name)) {
+                    // Shown as the placeholder, with one warning.
+                    texture = TextureCache::getInstance()->addFailure(
+                        name, "'" + path + "' names a picture outside the resource directories");
+                }
                 // Sheets name their picture relative to themselves.
                 const std::string beside = directoryOf(path) + name;
-                if (name[0] != '/' && files->isFileExist(beside)) {
+                if (!texture && files->isFileExist(beside)) {
                     name = beside;
                 }
             } else {
@@ -398,7 +403,9 @@ bool SpriteFrameCache::loadFile(const std::string& plist, const std::string& tex
                            : path.substr(0, dot) + ".png";
             }
         }
-        texture = TextureCache::getInstance()->addImage(name);
+        if (!texture) {
+            texture = TextureCache::getInstance()->addImage(name);
+        }
     }
     std::vector<std::string> added;
     std::string error;

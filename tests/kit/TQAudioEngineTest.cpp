@@ -115,6 +115,28 @@ TEST_F(TQAudioEngineTest, NamesLongerThanTheBufferPlayNothing) {
     EXPECT_TRUE(recorder->getCalls().empty());
 }
 
+// Music names come from level files ("bgm="): one that climbs out of the resource directories
+// reaches neither the file system nor the player.
+TEST_F(TQAudioEngineTest, NamesLeavingTheResourceDirectoriesPlayNothing) {
+    engine::test::writeText(dir / "outside/secret.ogg", "");
+    engine::test::writeText(dir / "res_snd_ogg/../outside/secret.ogg", "");
+    TQAudioEngine* audio = TQAudioEngine::sharedEngine();
+    for (const char* name : {"../outside/secret", "../../outside/secret", "/etc/secret",
+                             "res_snd_ogg/../../outside/secret"}) {
+        SCOPED_TRACE(name);
+        recorder->clearCalls();
+        audio->replaceBGM(name, true, false);
+        EXPECT_EQ(audio->playEffect(name), AudioPlayer::kInvalidEffectId);
+        EXPECT_EQ(audio->playEffect(name, 1.0f, 0.0f, 1.0f, false), AudioPlayer::kInvalidEffectId);
+        for (const AudioCall& call : recorder->getCalls()) {
+            EXPECT_EQ(call.path.find("secret"), std::string::npos) << call.toString();
+        }
+    }
+    // A plain name still plays.
+    audio->replaceBGM("tlm_bgm_a", true, false);
+    EXPECT_EQ(recorder->findLastCall(AudioCall::Type::PlayMusic)->path, soundPath("tlm_bgm_a"));
+}
+
 TEST_F(TQAudioEngineTest, PlayEffectClampsPanAndRefusesSilentGains) {
     TQAudioEngine* audio = TQAudioEngine::sharedEngine();
     struct Case {
