@@ -9,6 +9,7 @@
 // The library's ready-made callbacks are static objects in its header; ours close nothing, so
 // the file is closed in one place whatever the outcome of opening.
 #define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
 namespace engine {
@@ -80,6 +81,88 @@ bool endsWithCompleteLastPage(std::FILE* file) {
     return false;
 }
 
+// Checks that the file holds one logical Vorbis stream: a first page that opens it, its three
+// headers, and from there on pages of that stream only (pages whose checksum fails are passed
+// over, as libvorbisfile does). libvorbisfile loses memory when it refuses a file whose headers
+// are broken off by another stream, and when a later link of a chained file is damaged: the game
+// plays single-stream files only, so such files are refused here first, with the reason in
+// `error`. Leaves the file at its start.
+bool isOneVorbisStream(std::FILE* file, std::string& error) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool streamOpen = false;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    constexpr long kChunkBytes = 16384;
+    int headers = 0;
+    error.clear();
+    for (;;) {
+        ogg_page page;
+        const int found = ogg_sync_pageout(&sync, &page);
+        if (found < 0) {
+            // Bytes that are not a sound page: skipped.
+            continue;
+        }
+        if (found == 0) {
+            char* buffer = ogg_sync_buffer(&sync, kChunkBytes);
+            const size_t got = buffer ? std::fread(buffer, 1, kChunkBytes, file) : 0;
+            if (got == 0) {
+                break;
+            }
+            ogg_sync_wrote(&sync, static_cast<long>(got));
+            continue;
+        }
+        if (!streamOpen) {
+            if (!ogg_page_bos(&page)) {
+                error = "damaged Vorbis header";
+                break;
+            }
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            streamOpen = true;
+        } else if (ogg_page_bos(&page) || ogg_page_serialno(&page) != stream.serialno) {
+            error = headers < 3 ? "damaged Vorbis header"
+                                : "holds more than one stream (chained or multiplexed)";
+            break;
+        }
+        if (headers == 3) {
+            continue;
+        }
+        if (ogg_stream_pagein(&stream, &page) != 0) {
+            error = "damaged Vorbis header";
+            break;
+        }
+        ogg_packet packet;
+        while (error.empty() && headers < 3) {
+            const int out = ogg_stream_packetout(&stream, &packet);
+            if (out == 0) {
+                break;
+            }
+            if (out < 0 || vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
+                error = "damaged Vorbis header";
+                break;
+            }
+            ++headers;
+        }
+        if (!error.empty()) {
+            break;
+        }
+    }
+    if (error.empty() && headers < 3) {
+        error = streamOpen ? "damaged Vorbis header" : "not an Ogg Vorbis file";
+    }
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    if (streamOpen) {
+        ogg_stream_clear(&stream);
+    }
+    ogg_sync_clear(&sync);
+    std::fseek(file, 0, SEEK_SET);
+    return error.empty();
+}
+
 const char* describeOpenError(int code) {
     switch (code) {
         case OV_EREAD:
@@ -128,6 +211,10 @@ bool OggVorbisDecoder::open(const std::string& path, std::string& error) {
         char magic[4] = {};
         bool isOgg = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "OggS", 4) == 0;
         error = isOgg ? "truncated file" : "not an Ogg Vorbis file";
+        close();
+        return false;
+    }
+    if (!isOneVorbisStream(file, error)) {
         close();
         return false;
     }

@@ -145,6 +145,14 @@ TEST(OggVorbisDecoderTest, RefusesFilesItCannotPlay) {
         {"cut one byte short", bytes.substr(0, bytes.size() - 1), false, "truncated file"},
         {"only the first page", bytes.substr(0, 58), false, "truncated file"},
         {"garbage after the Ogg magic", "OggS" + std::string(200, '\x7f'), false, "truncated file"},
+        {"two sounds chained", bytes + bytes, false,
+         "holds more than one stream (chained or multiplexed)"},
+        // Found by fuzzing: a chained file whose second link is damaged; libvorbisfile loses
+        // memory refusing it.
+        {"chained with a damaged second link",
+         engine::test::readText(std::string(TLM_FIXTURES_DIR) +
+                                "/../fuzz/corpus/fuzz_ogg_decoder/leak_chained_damaged_link.ogg"),
+         false, "holds more than one stream (chained or multiplexed)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
