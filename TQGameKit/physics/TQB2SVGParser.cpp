@@ -42,6 +42,46 @@ bool isFinite(float value) {
     return std::isfinite(value);
 }
 
+// A parse error in words, with its line: "not an XML document: ... (line 3)".
+std::string describeXmlError(const tinyxml2::XMLDocument& document) {
+    std::string what;
+    switch (document.ErrorID()) {
+        case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+            return "the file is empty: it holds no XML element";
+        case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+            what = "an element is closed by the end tag of another";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_ELEMENT:
+            what = "an element is not closed or its tag is damaged";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+            what = "an attribute is damaged (a missing quote or '=')";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_TEXT:
+        case tinyxml2::XML_ERROR_PARSING:
+            what = "it holds text that is not XML";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_COMMENT:
+            what = "a comment is not closed";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+        case tinyxml2::XML_ERROR_PARSING_UNKNOWN:
+            what = "a declaration (<?...?> or <!...>) is damaged";
+            break;
+        case tinyxml2::XML_ERROR_PARSING_CDATA:
+            what = "a CDATA section is not closed";
+            break;
+        case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+            what = "its elements are nested too deeply";
+            break;
+        default:
+            what = "it cannot be read as XML";
+            break;
+    }
+    return "not an XML document: " + what + " (line " + std::to_string(document.ErrorLineNum()) +
+           ")";
+}
+
 }  // namespace
 
 TQB2SVGParser::TQB2SVGParser() {
@@ -68,6 +108,8 @@ bool TQB2SVGParser::loadSVGFilename(const std::string& filename, b2World* newWor
     }
     resetTransformStack();
 
+    error.clear();
+    skippedItems.clear();
     const engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string path = filename.empty() ? std::string() : files->fullPathForFilename(filename);
     if (path.empty() && endsWith(filename, ".svgz")) {
@@ -75,16 +117,20 @@ bool TQB2SVGParser::loadSVGFilename(const std::string& filename, b2World* newWor
         path = files->fullPathForFilename(filename.substr(0, filename.size() - 1));
     }
     if (path.empty()) {
-        return false;
+        return fail("no such file");
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxDocumentBytes) {
-        return false;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError) {
+        return fail("cannot read the file");
+    }
+    if (size > kMaxDocumentBytes) {
+        return fail("the file is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
+                    " MB, too large to be a level");
     }
     std::string bytes;
     if (!files->getContents(path, bytes)) {
-        return false;
+        return fail("cannot read the file");
     }
     if (endsWith(path, ".svgz")) {
         std::vector<uint8_t> inflated;
@@ -92,7 +138,7 @@ bool TQB2SVGParser::loadSVGFilename(const std::string& filename, b2World* newWor
         if (!engine::Inflater::inflateGzipOrZlib(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                  bytes.size(), kMaxDocumentBytes, inflated,
                                                  inflateError)) {
-            return false;
+            return fail("cannot inflate the .svgz file: " + inflateError);
         }
         std::string().swap(bytes);
         return unpackSVGData(reinterpret_cast<const char*>(inflated.data()), inflated.size());
@@ -112,25 +158,39 @@ bool TQB2SVGParser::settingsAreUsable() const {
 
 // --- Walking the document ---------------------------------------------------------------------
 
+bool TQB2SVGParser::fail(std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
 bool TQB2SVGParser::unpackSVGData(const char* data, size_t length) {
     skippedItems.clear();
+    error.clear();
     if (data == nullptr || world == nullptr || delegate == nullptr || world->IsLocked() ||
-        length > kMaxDocumentBytes || !settingsAreUsable()) {
-        return false;
+        !settingsAreUsable()) {
+        return fail("the reader has no world, delegate or usable settings");
+    }
+    if (length > kMaxDocumentBytes) {
+        return fail("the document is too large to be a level");
     }
     tinyxml2::XMLDocument document;
     if (document.Parse(data, length) != tinyxml2::XML_SUCCESS) {
-        return false;
+        return fail(describeXmlError(document));
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     if (root == nullptr) {
-        return false;
+        return fail("the file is empty: it holds no XML element");
     }
     documentSize = engine::Size(TQLevelText::readFloat(attribute(root, "width")),
                                 TQLevelText::readFloat(attribute(root, "height")));
     const float sizeLimit = kMaxCoordinate * settings.unitsPerMetre;
     if (!isFinite(documentSize.width) || !isFinite(documentSize.height) ||
         std::fabs(documentSize.width) > sizeLimit || std::fabs(documentSize.height) > sizeLimit) {
+        return fail("the document's width and height are not usable numbers");
+    }
+    resetTransformStack();
+    clearAttributes();
+    if (!isWithinLimits(root)) {
         return false;
     }
     resetTransformStack();
@@ -159,6 +219,63 @@ bool TQB2SVGParser::unpackSVGData(const char* data, size_t length) {
         }
         clearAttributes();
     }
+    return true;
+}
+
+bool TQB2SVGParser::isWithinLimits(const tinyxml2::XMLElement* root) {
+    size_t bodies = 0;
+    size_t sprites = 0;
+    size_t totalEdges = 0;
+    for (const tinyxml2::XMLElement* layer = root->FirstChildElement(); layer != nullptr;
+         layer = layer->NextSiblingElement()) {
+        if (std::strcmp(layer->Name(), "g") != 0) {
+            continue;
+        }
+        const std::string_view label = attribute(layer, "inkscape:label");
+        const bool physics = startsWith(label, "physics:");
+        const bool gfx = startsWith(label, "gfx:");
+        for (const tinyxml2::XMLElement* element = layer->FirstChildElement();
+             element != nullptr && (physics || gfx); element = element->NextSiblingElement()) {
+            const bool isPath = std::strcmp(element->Name(), "path") == 0;
+            if (gfx) {
+                sprites += std::strcmp(element->Name(), "image") == 0 ? 1 : 0;
+            } else if (isPath || std::strcmp(element->Name(), "rect") == 0) {
+                ++bodies;
+            }
+            if (bodies > kMaxBodiesPerDocument) {
+                return fail("more than " + std::to_string(kMaxBodiesPerDocument) +
+                            " bodies in the physics layers: too many for a level");
+            }
+            if (sprites > kMaxSpritesPerDocument) {
+                return fail("more than " + std::to_string(kMaxSpritesPerDocument) +
+                            " images in the gfx layers: too many for a level");
+            }
+            if (!physics) {
+                continue;
+            }
+            const char* data = isPath ? element->Attribute("d") : nullptr;
+            if (data == nullptr || attribute(element, "sodipodi:type") == "arc") {
+                // A rectangle's four edges at most (a box, a circle: one shape).
+                totalEdges += 4;
+                continue;
+            }
+            normalizePath(data);
+            readPathEdges();
+            if (pathTooLong) {
+                return fail("the path on line " + std::to_string(element->GetLineNum()) +
+                            " has more than " + std::to_string(kMaxEdgesPerPath) +
+                            " edges: too many for a body");
+            }
+            totalEdges += edges.size();
+            if (totalEdges > kMaxEdgesPerDocument) {
+                return fail("more than " + std::to_string(kMaxEdgesPerDocument) +
+                            " edges in the physics layers: too many for a level");
+            }
+        }
+    }
+    edges.clear();
+    edges.shrink_to_fit();
+    edges.reserve(64);
     return true;
 }
 

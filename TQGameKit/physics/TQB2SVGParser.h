@@ -52,6 +52,12 @@ class TQB2SVGParser {
     // Largest density, friction, restitution and gravity-scale magnitude accepted; beyond it a
     // body's mass or velocities would overflow.
     static constexpr float kMaxMaterialValue = 1.0e6f;
+    // The most a document may hold; a level of the game uses a small fraction of each. Checked
+    // before anything is made, so that a huge file is refused whole instead of filling memory.
+    static constexpr size_t kMaxBodiesPerDocument = 5000;
+    static constexpr size_t kMaxSpritesPerDocument = 5000;
+    static constexpr size_t kMaxEdgesPerPath = 10000;
+    static constexpr size_t kMaxEdgesPerDocument = 50000;
 
     // An element (or one of its "physics" pairs) that was left out, for level-checking tools.
     struct SkippedItem {
@@ -90,6 +96,8 @@ class TQB2SVGParser {
     const engine::Size& getDocumentSize() const { return documentSize; }
     // What the last walk left out, in document order.
     const std::vector<SkippedItem>& getSkippedItems() const { return skippedItems; }
+    // Why the last load or walk returned false, in words ("" after a success).
+    const std::string& getError() const { return error; }
 
     // --- Transforms ---------------------------------------------------------------------------
     // The current element's "transform" (identity when it has none).
@@ -153,6 +161,9 @@ class TQB2SVGParser {
     };
 
     bool settingsAreUsable() const;
+    // False with `error` set when the document holds more than the limits above.
+    bool isWithinLimits(const tinyxml2::XMLElement* root);
+    bool fail(std::string reason);
     void resetTransformStack();
     void readAttributes(const tinyxml2::XMLElement* element);
     void clearAttributes();
@@ -199,4 +210,7 @@ class TQB2SVGParser {
     std::vector<b2Vec2> bezierPoints;
 
     std::vector<SkippedItem> skippedItems;
+    std::string error;
+    // Set when the path being read has more than kMaxEdgesPerPath edges; reading stops there.
+    bool pathTooLong = false;
 };

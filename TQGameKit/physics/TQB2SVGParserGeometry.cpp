@@ -446,6 +446,7 @@ const std::vector<b2Vec2>& TQB2SVGParser::calculate_bezier(const b2Vec2 (&points
 
 void TQB2SVGParser::readPathEdges() {
     edges.clear();
+    pathTooLong = false;
     b2Vec2 current(0.0f, 0.0f);
     b2Vec2 start(0.0f, 0.0f);
     const unsigned int segments = std::min(settings.curveSegments, kMaxCurveSegments);
@@ -499,6 +500,10 @@ void TQB2SVGParser::readPathEdges() {
                 // Relative commands, arcs and anything else: skipped with their numbers.
                 pathSkipUntilNextCommand();
                 break;
+        }
+        if (edges.size() > kMaxEdgesPerPath) {
+            pathTooLong = true;
+            break;
         }
         if (pathPosition == before) {
             // Numbers followed without a command and none could be read (a lone "-"): step over

@@ -118,6 +118,80 @@ TEST_F(TQB2SVGParserTest, CompressedDocumentLargerThanTheLimitIsRefused) {
     EXPECT_TRUE(delegate.calls.empty());
 }
 
+// A document larger than any level is refused whole, before a body is made: the work (and the
+// memory) stays bounded however much path data a file holds.
+TEST_F(TQB2SVGParserTest, DocumentsBeyondTheLimitsAreRefusedBeforeAnythingIsMade) {
+    const auto repeat = [](const std::string& piece, size_t count) {
+        std::string text;
+        text.reserve(piece.size() * count);
+        for (size_t i = 0; i < count; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    // A path of `count` line segments (the close makes one more edge).
+    const auto path = [&](size_t count) {
+        std::string d = "M 0,0 ";
+        for (size_t i = 0; i < count; ++i) {
+            d += "L " + std::to_string(i % 400 + 1) + "," + std::to_string(i % 7 + 1) + " ";
+        }
+        return "<path gd=\"obj=Ground\" d=\"" + d + "z\"/>";
+    };
+    const std::string rect = "<rect gd=\"obj=Box\" width=\"8\" height=\"8\"/>";
+    const std::string image = "<image xlink:href=\"tree.png\" width=\"4\" height=\"2\"/>";
+    const size_t kBodies = TQB2SVGParser::kMaxBodiesPerDocument;
+    const size_t kSprites = TQB2SVGParser::kMaxSpritesPerDocument;
+    const size_t kPath = TQB2SVGParser::kMaxEdgesPerPath;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool loads;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"as many bodies as allowed", physicsLayer(repeat(rect, kBodies)), true, ""},
+        {"one body too many", physicsLayer(repeat(rect, kBodies + 1)), false,
+         "more than 5000 bodies in the physics layers: too many for a level"},
+        {"bodies over two layers",
+         physicsLayer(repeat(rect, kBodies / 2 + 1)) + physicsLayer(repeat(rect, kBodies / 2)),
+         false, "more than 5000 bodies in the physics layers: too many for a level"},
+        {"as many images as allowed",
+         "<g inkscape:label=\"gfx:a\">" + repeat(image, kSprites) + "</g>", true, ""},
+        {"one image too many",
+         "<g inkscape:label=\"gfx:a\">" + repeat(image, kSprites + 1) + "</g>", false,
+         "more than 5000 images in the gfx layers: too many for a level"},
+        {"a path as long as allowed", physicsLayer(path(kPath - 1)), true, ""},
+        {"a path one edge too long",
+         physicsLayer("<rect width=\"8\" height=\"8\"/>\n" + path(kPath + 1)), false,
+         "the path on line 4 has more than 10000 edges: too many for a body"},
+        {"curves: six edges each",
+         physicsLayer("<path d=\"M 0,0 " + repeat("C 1,1 2,2 3,3 ", kPath / 6 + 1) + "\"/>"), false,
+         "the path on line 3 has more than 10000 edges: too many for a body"},
+        {"paths that add up to too many edges", physicsLayer(repeat(path(kPath - 1), 6)), false,
+         "more than 50000 edges in the physics layers: too many for a level"},
+        {"paths in a gfx layer are not read",
+         "<g inkscape:label=\"gfx:a\">" + path(kPath + 5) + "</g>", true, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        b2World fresh(b2Vec2(0.0f, -10.0f));
+        svgtest::RecordingSVGDelegate recorder;
+        TQB2SVGParser reader;
+        reader.setWorld(&fresh);
+        reader.setDelegate(&recorder);
+        reader.setSettings(svgtest::gameSettings());
+        const std::string text = document(c.body);
+        EXPECT_EQ(reader.unpackSVGData(text.data(), text.size()), c.loads);
+        EXPECT_EQ(reader.getError(), c.error);
+        if (!c.loads) {
+            EXPECT_EQ(fresh.GetBodyCount(), 0);
+            EXPECT_TRUE(recorder.calls.empty());
+        }
+        recorder.calls.clear();
+        engine::AutoreleasePool::current().drain();
+    }
+}
+
 TEST_F(TQB2SVGParserTest, CallbacksFollowTheDocument) {
     ASSERT_TRUE(load("callbacks_in_document_order.svg"));
 
