@@ -75,6 +75,14 @@ EGLDisplay openDisplay() {
     if (sharedDisplay != EGL_NO_DISPLAY) {
         return sharedDisplay;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // llvmpipe compiles shaders with LLVM, whose thread-local storage is allocated dynamically on
+    // the drawing thread. The leak checker of GCC's sanitizers reads such blocks with a guess
+    // that fails when one lands 16 bytes into a page, and its exit check then crashes ("Tracer
+    // caught signal 11"). Sanitizer builds draw with softpipe, Mesa's other CPU renderer, which
+    // uses no LLVM; a driver the user names is kept.
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
     EGLDisplay display = EGL_NO_DISPLAY;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless") &&

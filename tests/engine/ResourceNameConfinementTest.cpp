@@ -9,6 +9,7 @@
 #include "FileTestSupport.h"
 #include "TextureTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
@@ -90,6 +91,7 @@ TEST_F(DataFileNamesTest, ASheetCannotNameAPictureOutsideTheRoots) {
                         "</string></dict></dict><key>metadata</key><dict><key>format"
                         "</key><integer>2</integer><key>textureFileName</key><string>") +
                 name + "</string></dict></dict></plist>");
+        ScopedLogThreshold warnings(LogLevel::Warning);
         testing::internal::CaptureStderr();
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet));
         const std::string log = testing::internal::GetCapturedStderr();
@@ -111,6 +113,7 @@ TEST_F(DataFileNamesTest, AnEmitterCannotNameATextureOutsideTheRoots) {
                                     "<integer>4</integer><key>particleLifespan</key><real>1</real>"
                                     "<key>textureFileName</key><string>") +
                             name + "</string></dict></plist>");
+        ScopedLogThreshold warnings(LogLevel::Warning);
         testing::internal::CaptureStderr();
         ParticleSystem* system = ParticleSystem::create(emitter);
         const std::string log = testing::internal::GetCapturedStderr();
