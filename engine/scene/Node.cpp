@@ -505,7 +505,7 @@ Action* Node::runAction(Action* action) {
     if (!action) {
         return nullptr;
     }
-    actionManager->addAction(action, this, !running);
+    actionManager->addAction(action, this, !running || paused);
     return action;
 }
 
@@ -538,7 +538,7 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler->scheduleUpdate(this, priority, !running, [this](float dt) { update(dt); });
+    scheduler->scheduleUpdate(this, priority, !running || paused, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
@@ -549,11 +549,12 @@ void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
                     unsigned repeat, float delay) {
-    scheduler->schedule(std::move(callback), this, interval, repeat, delay, !running, key);
+    scheduler->schedule(std::move(callback), this, interval, repeat, delay, !running || paused,
+                        key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
-    scheduler->schedule(std::move(callback), this, 0.0f, 0, delay, !running, key);
+    scheduler->schedule(std::move(callback), this, 0.0f, 0, delay, !running || paused, key);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -569,11 +570,13 @@ void Node::unscheduleAllCallbacks() {
 }
 
 void Node::pause() {
+    paused = true;
     scheduler->pauseTarget(this);
     actionManager->pauseTarget(this);
 }
 
 void Node::resume() {
+    paused = false;
     scheduler->resumeTarget(this);
     actionManager->resumeTarget(this);
 }

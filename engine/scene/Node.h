@@ -253,6 +253,9 @@ class Node : public Ref {
     bool cascadeColor = false;
 
     bool running = false;
+    // Set by pause() until resume(): actions and timers added meanwhile start paused, also on a
+    // node that had none when it was paused.
+    bool paused = false;
     // Set by onEnterTransitionDidFinish until the node starts leaving; a child added meanwhile
     // gets the event at once.
     bool enterTransitionFinished = false;

@@ -269,6 +269,48 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimersWithoutItTheyResume) {
     }
 }
 
+// pause() holds what is added to a node afterwards too, also when the node had nothing to
+// pause at the time; resume() lets it all run.
+TEST_F(NodeTest, PauseHoldsActionsAndTimersAddedAfterIt) {
+    RefPtr<ProbeNode> node = probe("n");
+    enter(node.get());
+    node->pause();
+    int actionSteps = 0;
+    int timerCalls = 0;
+    int onceCalls = 0;
+    node->runAction(CountingAction::create(&actionSteps));
+    node->schedule([&](float) { ++timerCalls; }, "tick");
+    node->scheduleOnce([&](float) { ++onceCalls; }, "once", 0.0f);
+    node->scheduleUpdate();
+    takeLog();
+    step();
+    step();
+    EXPECT_EQ(actionSteps, 0);
+    EXPECT_EQ(timerCalls, 0);
+    EXPECT_EQ(onceCalls, 0);
+    EXPECT_TRUE(takeLog().empty()) << "no update while paused";
+
+    node->resume();
+    step();
+    EXPECT_EQ(actionSteps, 1);
+    EXPECT_EQ(timerCalls, 1);
+    EXPECT_EQ(onceCalls, 1);
+    EXPECT_EQ(takeLog(), Log{"n update"});
+
+    // A pause after resume() holds again; what is added after a resume runs.
+    node->pause();
+    step();
+    EXPECT_EQ(actionSteps, 1);
+    node->resume();
+    int laterSteps = 0;
+    node->runAction(CountingAction::create(&laterSteps));
+    step();
+    EXPECT_EQ(laterSteps, 1);
+    node->stopAllActions();
+    node->unscheduleAllCallbacks();
+    node->unscheduleUpdate();
+}
+
 TEST_F(NodeTest, ActionsTimersAndUpdatesWaitForEnterAndStopAtExit) {
     RefPtr<ProbeNode> node = probe("n");
     int actionSteps = 0;
