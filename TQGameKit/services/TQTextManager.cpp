@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -85,6 +86,12 @@ void TQTextManager::load() {
     }
     engine::PlistResult file = engine::PropertyList::readFile(path);
     if (!file.ok() || !file.value.isDictionary()) {
+        // Said once: every text of the game then reads "ERROR".
+        engine::log(
+            engine::LogLevel::Warning,
+            "TQTextManager: cannot read the texts: %s; every line reads \"%s\"",
+            file.ok() ? (path + ": the root is not a dictionary").c_str() : file.error.c_str(),
+            kMissingLineText);
         return;
     }
     strings = std::move(file.value);
@@ -117,11 +124,12 @@ std::string TQTextManager::getLine(uint16_t number) const {
     if (texts.size() == 1) {
         return texts[0].asString();
     }
-    const bool lengthMatches = languageCount == 0 || texts.size() == languageCount;
-    if (!lengthMatches || languageIndex >= texts.size()) {
-        return std::string();
+    // An entry shorter than the languages list still has the columns it has; past its end the
+    // first column, the fallback language, stands in.
+    if (languageIndex < texts.size()) {
+        return texts[languageIndex].asString();
     }
-    return texts[languageIndex].asString();
+    return texts.empty() ? std::string() : texts[0].asString();
 }
 
 const engine::Value* TQTextManager::getStringsDictionnary() const {

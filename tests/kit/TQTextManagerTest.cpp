@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 
@@ -95,29 +97,50 @@ TEST_F(TQTextManagerTest, DeviceLanguagePicksTheColumnAndTheFonts) {
 TEST_F(TQTextManagerTest, EntriesOfEveryShape) {
     struct Case {
         uint16_t number;
-        const char* english;
-        const char* arabic;
+        const char* english;  // column 0
+        const char* chinese;  // column 1
+        const char* arabic;   // column 11
     };
     const Case kCases[] = {
-        {2, "Tolmo", "Tolmo"},    // one string serves every language
-        {4, "bare", "bare"},      // a plain string instead of a list of one
-        {0, "zero", "zero"},      // key "0"
-        {65535, "last", "last"},  // the largest number, five digits
-        {3, "", ""},              // two strings for twelve languages: wrong length
-        {5, "", ""},              // an empty list
-        {6, "", ""},              // not a list of strings
-        {7, "ERROR", "ERROR"},    // absent
-        {10002, "", ""},          // credits: more strings than one, fewer than languages
-        {65534, "ERROR", "ERROR"},
+        {1, "en-1", "zh-1", "ar-1"},      // one string per language
+        {2, "Tolmo", "Tolmo", "Tolmo"},   // one string serves every language
+        {4, "bare", "bare", "bare"},      // a plain string instead of a list of one
+        {0, "zero", "zero", "zero"},      // key "0"
+        {65535, "last", "last", "last"},  // the largest number, five digits
+        // Two strings for twelve languages: the column when it exists, else the first one.
+        {3, "en-3", "zh-3", "en-3"},
+        {5, "", "", ""},                 // an empty list
+        {6, "", "", ""},                 // not a list of strings
+        {7, "ERROR", "ERROR", "ERROR"},  // absent
+        // Credits: more strings than one, fewer than languages.
+        {10002, "credit one", "credit:two", "credit one"},
+        {65534, "ERROR", "ERROR", "ERROR"},
     };
-    for (const char* language : {"en", "ar"}) {
+    for (const std::string language : {"en", "zh", "ar"}) {
         const TQTextManager* texts = loadWith("text_all_languages", language);
         for (const Case& c : kCases) {
-            SCOPED_TRACE(std::string(language) + " line " + std::to_string(c.number));
-            EXPECT_EQ(texts->getLine(c.number),
-                      std::string(language) == "en" ? c.english : c.arabic);
+            SCOPED_TRACE(language + " line " + std::to_string(c.number));
+            EXPECT_EQ(texts->getLine(c.number), language == "en"   ? c.english
+                                                : language == "zh" ? c.chinese
+                                                                   : c.arabic);
         }
     }
+}
+
+// A localisation file that cannot be read is said once; texts then read "ERROR".
+TEST_F(TQTextManagerTest, ABrokenFileIsReportedOnce) {
+    engine::ScopedLogThreshold warnings(engine::LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    const TQTextManager* texts = loadWith("text_broken", "en");
+    EXPECT_EQ(texts->getLine(1), "ERROR");
+    EXPECT_EQ(texts->getLine(2), "ERROR");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("tqtm_loc.plist"), std::string::npos) << log;
+
+    testing::internal::CaptureStderr();
+    loadWith("text_all_languages", "en");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a sound file is not reported";
 }
 
 TEST_F(TQTextManagerTest, StringsDictionaryHoldsTheSpecialEntries) {
