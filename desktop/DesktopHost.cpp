@@ -8,6 +8,7 @@
 #include "TQGameKit/physics/TQB2DebugDrawNode.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "desktop/DesktopPlatformBridge.h"
+#include "desktop/StopSignals.h"
 #include "desktop/WindowHost.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -192,7 +193,8 @@ int DesktopHost::runHeadless() {
     long framesRun = 0;
     bool screenshotsWritten = true;
     bool levelOver = false;
-    while (framesRun < options.frames && !director->isEndRequested() && !levelOver) {
+    while (framesRun < options.frames && !director->isEndRequested() && !levelOver &&
+           getStopSignal() == 0) {
         taps.beforeFrame(framesRun);
         levelRun->beforeFrame();
         director->mainLoop(kFrameSeconds);
@@ -230,11 +232,23 @@ int DesktopHost::runWindow() {
     if (!prepareLevelRun()) {
         return 2;
     }
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || value[0] == '\0';
+    };
+    // Without a display SDL falls back to drawing off-screen: nothing would be seen.
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        engine::log(engine::LogLevel::Error,
+                    "tlm: no display to open a window on ($DISPLAY and $WAYLAND_DISPLAY are "
+                    "empty); to play without one run it headless, e.g. tlm --headless --frames "
+                    "600 --screenshot shot.png --at 599 --report");
+        return 2;
+    }
     window = std::make_unique<WindowHost>(options.frameSize);
     std::string error;
     if (!window->open(error)) {
         engine::log(engine::LogLevel::Error, "tlm: %s", error.c_str());
-        return 1;
+        return error.compare(0, 10, "no display") == 0 ? 2 : 1;
     }
     if (!startApplication()) {
         return 1;

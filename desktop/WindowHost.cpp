@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "TQGameKit/physics/TQB2DebugDrawNode.h"
+#include "desktop/StopSignals.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -27,11 +29,24 @@ bool WindowHost::open(std::string& error) {
     // Fingers arrive as touch events only, not also as a synthetic mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGTERM and SIGINT are the host's (StopSignals), in every mode alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL: ") + SDL_GetError();
         return false;
     }
     sdlStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && (asked == nullptr || asked[0] == '\0') &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = std::string(
+                    "no display: SDL found none to open a window on (it would draw "
+                    "with its '") +
+                driver + "' driver, unseen); run tlm --headless instead";
+        close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -142,7 +157,7 @@ int WindowHost::run(long maxFrames) {
     clockRunning = false;
     long drawnThisRun = 0;
     SDL_Event event;
-    while (!quitRequested && !director->isEndRequested()) {
+    while (!quitRequested && !director->isEndRequested() && getStopSignal() == 0) {
         while (SDL_PollEvent(&event)) {
             handleEvent(event);
         }

@@ -5,6 +5,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOptions.h"
+#include "desktop/StopSignals.h"
 #include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     } else if (options.headless) {
         engine::setLogThreshold(engine::LogLevel::Error);
     }
+    installStopSignalHandlers();
     if (!options.headless) {
         DesktopHost host(options);
         return host.runWindow();
