@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -63,9 +65,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         // Options that take a value read the next argument.
+        // Another option in the value's place is a forgotten value, not the value.
         auto value = [&](const char*& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+                error = arg + " needs a value" +
+                        (i + 1 < argc ? std::string(", not the option ") + argv[i + 1] : "");
                 return false;
             }
             out = argv[++i];
@@ -148,6 +152,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
         error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+        return false;
+    }
+    std::error_code ec;
+    if (!options.resourcesDir.empty() && !std::filesystem::is_directory(options.resourcesDir, ec)) {
+        error = "--resources " + options.resourcesDir + ": no such directory";
         return false;
     }
     if (!options.replayFile.empty() &&

@@ -110,4 +110,50 @@ TEST(HostOptionsTest, ALevelRunTakesItsReplayRecordAndEnd) {
     }
 }
 
+// An option that needs a value refuses another option in its place, and --resources must name
+// a directory that exists.
+TEST(HostOptionsTest, ValuesAreNotOptionsAndResourcesIsADirectory) {
+    const std::string fixtures = TLM_FIXTURES_DIR;
+    const std::string file = fixtures + "/plist_every_type.plist";
+    const std::string missing = fixtures + "/no_such_folder";
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"--resources before --headless",
+         {"--resources", "--headless", "--frames", "5"},
+         "--resources needs a value, not the option --headless"},
+        {"--data-dir before --report",
+         {"--headless", "--data-dir", "--report"},
+         "--data-dir needs a value, not the option --report"},
+        {"--frames before --headless",
+         {"--frames", "--headless"},
+         "--frames needs a value, not the option --headless"},
+        {"--level with nothing after it", {"--level"}, "--level needs a value"},
+        {"--resources naming a missing folder", {"--resources", missing.c_str()}, nullptr},
+        {"--resources naming a file",
+         {"--headless", "--frames", "5", "--resources", file.c_str()},
+         nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, options, error));
+        if (c.error != nullptr) {
+            EXPECT_EQ(error, c.error);
+        } else {
+            EXPECT_NE(error.find("no such directory"), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    HostOptions found;
+    ASSERT_TRUE(
+        parse({"--headless", "--frames", "5", "--resources", fixtures.c_str()}, found, error))
+        << error;
+    EXPECT_EQ(found.resourcesDir, fixtures);
+}
+
 }  // namespace
