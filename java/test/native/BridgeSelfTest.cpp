@@ -1,6 +1,7 @@
 // A test-only native entry point: lets the JVM test drive the kit's services from Java and see
 // what reached the native side, so that both directions of the bridge are checked in a real
-// virtual machine. The game never calls it.
+// virtual machine. It lives in a library of its own (libtlm-selftest.so) that only the JVM test
+// loads, after libtlm.so, whose services it calls: the shipped library has no way in to them.
 
 #include <jni.h>
 

@@ -53,11 +53,14 @@ public final class TlmBridgeTest {
     }
 
     public static void main(String[] args) throws Exception {
-        if (args.length != 2) {
-            fail("usage: TlmBridgeTest /path/to/libtlm.so /path/to/resource-root");
+        if (args.length != 3) {
+            fail("usage: TlmBridgeTest /path/to/libtlm.so /path/to/resource-root "
+                    + "/path/to/libtlm-selftest.so");
         }
         final String library = args[0];
         System.load(library);
+        // The test's own entry point, which drives libtlm.so's services from here.
+        System.load(args[2]);
         RecordingHost host = new RecordingHost();
         TlmBridge.setHost(host);
 
