@@ -42,8 +42,9 @@ bool isFinite(float value) {
     return std::isfinite(value);
 }
 
-// A parse error in words, with its line: "not an XML document: ... (line 3)".
-std::string describeXmlError(const tinyxml2::XMLDocument& document) {
+}  // namespace
+
+std::string TQB2SVGParser::describeXmlError(const tinyxml2::XMLDocument& document) {
     std::string what;
     switch (document.ErrorID()) {
         case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
@@ -81,8 +82,6 @@ std::string describeXmlError(const tinyxml2::XMLDocument& document) {
     return "not an XML document: " + what + " (line " + std::to_string(document.ErrorLineNum()) +
            ")";
 }
-
-}  // namespace
 
 TQB2SVGParser::TQB2SVGParser() {
     edges.reserve(64);

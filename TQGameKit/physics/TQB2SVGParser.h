@@ -16,8 +16,9 @@ class b2World;
 class TQB2SVGParserDelegateProtocol;
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
-}
+}  // namespace tinyxml2
 
 // The level reader: walks an Inkscape drawing (".svg", or gzip-compressed ".svgz") whose
 // top-level "physics:" layers hold the shapes of bodies and whose "gfx:" layers hold decoration
@@ -98,6 +99,8 @@ class TQB2SVGParser {
     const std::vector<SkippedItem>& getSkippedItems() const { return skippedItems; }
     // Why the last load or walk returned false, in words ("" after a success).
     const std::string& getError() const { return error; }
+    // A document's parse error in words, with its line ("not an XML document: ... (line 3)").
+    static std::string describeXmlError(const tinyxml2::XMLDocument& document);
 
     // --- Transforms ---------------------------------------------------------------------------
     // The current element's "transform" (identity when it has none).

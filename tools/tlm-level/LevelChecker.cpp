@@ -9,6 +9,7 @@
 
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/physics/TQLevelText.h"
+#include "tools/tlm-level/DrawingChecks.h"
 #include "tools/tlm-level/GameDataText.h"
 #include "tools/tlm-level/ObjectChecks.h"
 #include "tools/tlm-level/PathDataCommands.h"
@@ -177,14 +178,14 @@ std::vector<Warning> LevelChecker::checkPaths(const LevelDocument& document) {
             }
             add(warnings, shape,
                 name + ": the commands " + letters +
-                    " draw nothing in the game (only absolute M, L, C and Z are read): save with "
-                    "absolute coordinates; arcs and H, V, S, Q, T must become lines or curves");
+                    " draw nothing in the game (only absolute M, L, C and Z are read): run "
+                    "`tlm-level normalize IN -o OUT` to rewrite them");
         }
         if (commands.implicitMoves) {
             add(warnings, shape,
                 name +
-                    ": coordinates after \"M\" are further moves in the game, not lines: save "
-                    "with repeated command letters (\"M x,y L x,y L x,y\")");
+                    ": coordinates after \"M\" are further moves in the game, not lines: run "
+                    "`tlm-level normalize IN -o OUT` to write the L of each");
         }
         if (commands.letterWithoutSeparator) {
             add(warnings, shape,
@@ -270,6 +271,9 @@ std::vector<Warning> LevelChecker::notes(const LevelDocument& document) {
             }
         }
     }
+    // A page wider or taller than the screen: levels of the game are drawn that way too.
+    const std::vector<Warning> page = DrawingChecks::checkPage(document);
+    notes.insert(notes.end(), page.begin(), page.end());
     return notes;
 }
 
@@ -391,13 +395,14 @@ std::vector<Warning> LevelChecker::checkSkippedItems(const LevelRecord& level) {
 
 std::vector<Warning> LevelChecker::check(const LevelDocument& document, const LevelRecord& level) {
     std::vector<Warning> all;
-    for (auto* part :
-         {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys, &checkGameConfig,
-          &checkHeroAndDoor, &ObjectChecks::checkParameters, &ObjectChecks::checkPartners}) {
+    for (auto* part : {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys,
+                       &checkGameConfig, &checkHeroAndDoor, &ObjectChecks::checkParameters,
+                       &ObjectChecks::checkPartners, &DrawingChecks::checkUnreadElements}) {
         std::vector<Warning> found = part(document);
         all.insert(all.end(), found.begin(), found.end());
     }
-    for (auto* part : {&checkBodies, &checkSkippedItems, &ObjectChecks::checkGeysers}) {
+    for (auto* part : {&checkBodies, &checkSkippedItems, &ObjectChecks::checkGeysers,
+                       &DrawingChecks::checkFloatingBodies}) {
         std::vector<Warning> found = part(level);
         all.insert(all.end(), found.begin(), found.end());
     }

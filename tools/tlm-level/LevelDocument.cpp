@@ -57,8 +57,7 @@ bool LevelDocument::load(const std::string& path, std::string& error) {
     if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
             tinyxml2::XML_SUCCESS ||
         document.RootElement() == nullptr) {
-        error = std::string("not an XML document: ") +
-                (document.ErrorStr() != nullptr ? document.ErrorStr() : "empty");
+        error = TQB2SVGParser::describeXmlError(document);
         return false;
     }
     return true;

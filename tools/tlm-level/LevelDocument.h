@@ -22,6 +22,9 @@ class LevelDocument {
     const std::string& getPath() const { return resolvedPath; }
 
     const tinyxml2::XMLElement* getRoot() const { return document.RootElement(); }
+    const tinyxml2::XMLDocument& getDocument() const { return document; }
+    // For tools that rewrite the drawing (normalize).
+    tinyxml2::XMLDocument& getMutableDocument() { return document; }
     // Top-level "g" elements, in order.
     std::vector<const tinyxml2::XMLElement*> getTopLevelGroups() const;
     // The direct children of the layers whose label begins with `prefix` (as the reader compares

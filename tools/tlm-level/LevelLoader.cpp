@@ -144,6 +144,7 @@ bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
     TQB2SVGParser parser;
     const TQB2SVGParserSettings settings = gameSceneSettings();
     record.loaded = parser.loadSVGFilename(path, record.world.get(), &settings, &delegate);
+    record.loadError = parser.getError();
     record.documentSize = parser.getDocumentSize();
     record.skippedItems = parser.getSkippedItems();
     delegate.fill(*record.world, record);

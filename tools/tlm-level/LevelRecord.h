@@ -44,6 +44,8 @@ struct LevelRecord {
 
     // Whether the reader read the file (false: missing, not inflatable or not XML).
     bool loaded = false;
+    // Why the reader did not read it, in words.
+    std::string loadError;
     // Whether the level was read into a real game scene (objects exist).
     bool inGameScene = false;
     // Document user units (points).

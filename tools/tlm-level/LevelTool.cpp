@@ -8,6 +8,7 @@
 #include "tools/tlm-level/LevelDocument.h"
 #include "tools/tlm-level/LevelJson.h"
 #include "tools/tlm-level/LevelLoader.h"
+#include "tools/tlm-level/LevelNormalizer.h"
 #include "tools/tlm-level/LevelPlayer.h"
 #include "tools/tlm-level/LevelRenderer.h"
 
@@ -56,7 +57,7 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
     }
     options.command = arguments[0];
     if (options.command != "dump" && options.command != "check" && options.command != "render" &&
-        options.command != "play") {
+        options.command != "play" && options.command != "normalize") {
         problem = "unknown command '" + options.command + "'";
         return false;
     }
@@ -66,7 +67,8 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
             options.raw = true;
         } else if (argument == "--strict" && options.command == "check") {
             options.strict = true;
-        } else if (argument == "-o" && options.command == "render") {
+        } else if (argument == "-o" &&
+                   (options.command == "render" || options.command == "normalize")) {
             if (i + 1 >= arguments.size()) {
                 problem = "-o needs a file";
                 return false;
@@ -116,6 +118,10 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
         problem = "no level file";
         return false;
     }
+    if (options.command == "normalize" && options.output.empty()) {
+        problem = "normalize needs -o OUT.svg";
+        return false;
+    }
     if (options.command == "render" && options.output.empty()) {
         problem = "render needs -o OUT.png";
         return false;
@@ -130,6 +136,28 @@ std::string absolutePath(const std::string& file) {
     return error ? file : path.lexically_normal().string();
 }
 
+// `normalize`: the drawing rewritten into the form the game reads, with a line per change.
+int normalizeDrawing(LevelDocument& document, const std::string& name, const std::string& output,
+                     std::ostream& out, std::ostream& err) {
+    std::vector<LevelNormalizer::Change> problems;
+    const std::vector<LevelNormalizer::Change> changes =
+        LevelNormalizer::normalize(document, problems);
+    std::string error;
+    if (!LevelNormalizer::write(document, output, error)) {
+        err << "tlm-level: " << error << "\n";
+        return LevelTool::kExitFailed;
+    }
+    for (const LevelNormalizer::Change& change : changes) {
+        out << name << ":" << change.line << ": " << change.message << "\n";
+    }
+    for (const LevelNormalizer::Change& problem : problems) {
+        err << name << ":" << problem.line << ": warning: " << problem.message << "\n";
+    }
+    out << output << ": " << changes.size() << (changes.size() == 1 ? " shape" : " shapes")
+        << " rewritten\n";
+    return LevelTool::kExitOk;
+}
+
 }  // namespace
 
 const char* LevelTool::usage() {
@@ -137,12 +165,16 @@ const char* LevelTool::usage() {
            "       tlm-level check FILE [--strict] [--resources DIR]\n"
            "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--resources DIR]\n"
            "       tlm-level play FILE --replay R [--frames N] [--resources DIR]\n"
+           "       tlm-level normalize FILE -o OUT.svg\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
            "          level reader alone leaves them), sprites and settings\n"
            "  check   print a summary and a warning for each likely mistake; --strict fails\n"
            "          on warnings\n"
            "  render  write what the level's first frame shows as a PNG (default 960x640);\n"
            "          --debug-draw draws the physics shapes over it\n"
+           "  normalize  write the drawing with its physics shapes in the form the game reads\n"
+           "          (absolute M, L, C, Z paths; circles and ellipses as Inkscape ellipses;\n"
+           "          arcs, H, V, S, Q, T, polygons and lines made lines and curves)\n"
            "  play    play the level with the inputs of replay R (\"frame event [x y]\" lines)\n"
            "          until it is won or lost or N frames (default 3600) have run; print the\n"
            "          headless game's report as JSON\n"
@@ -153,6 +185,12 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
                    std::ostream& out, std::ostream& err) {
     Options options;
     std::string problem;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            out << usage();
+            return kExitOk;
+        }
+    }
     if (!parse(arguments, options, problem)) {
         err << "tlm-level: " << problem << "\n" << usage();
         return kExitUsage;
@@ -177,6 +215,10 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
         return kExitFailed;
     }
 
+    if (options.command == "normalize") {
+        return normalizeDrawing(document, options.file, options.output, out, err);
+    }
+
     LevelLoader loader(resources);
     if (options.command == "play") {
         return LevelPlayer::play(loader, path, options.replay, options.frames, out, err);
@@ -185,7 +227,8 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
     const bool loaded = options.command == "dump" && options.raw ? loader.loadRaw(path, level)
                                                                  : loader.loadInGame(path, level);
     if (!loaded) {
-        err << "tlm-level: " << options.file << ": the level reader cannot read it\n";
+        err << "tlm-level: " << options.file << ": the level reader cannot read it"
+            << (level.loadError.empty() ? std::string() : ": " + level.loadError) << "\n";
         return kExitFailed;
     }
 
