@@ -91,7 +91,7 @@ LevelLoader::LevelLoader(const std::string& resourcesDir) {
     engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
     registerTLMObjects();
     if (!resourcesDir.empty()) {
-        loadSheets(resourcesDir);
+        findSheets(resourcesDir);
     }
 }
 
@@ -113,7 +113,7 @@ LevelLoader::~LevelLoader() {
     }
 }
 
-void LevelLoader::loadSheets(const std::string& resourcesDir) {
+void LevelLoader::findSheets(const std::string& resourcesDir) {
     const std::filesystem::path gfx = std::filesystem::path(resourcesDir) / kSearchPaths[0];
     std::error_code error;
     std::vector<std::filesystem::path> plists;
@@ -124,20 +124,53 @@ void LevelLoader::loadSheets(const std::string& resourcesDir) {
     }
     std::sort(plists.begin(), plists.end());
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     for (const std::filesystem::path& plist : plists) {
         // Only sprite sheets: other lists (particles, texts) have no frames.
         const engine::ValueMap root = files->getValueMapFromFile(plist.string());
-        if (root.count("frames") == 0 || root.count("metadata") == 0) {
+        const auto frames = root.find("frames");
+        if (frames == root.end() || root.count("metadata") == 0 || !frames->second.isDictionary()) {
             continue;
         }
-        if (frames->addSpriteFramesWithFile(plist.string())) {
+        Sheet sheet;
+        sheet.plist = plist.string();
+        for (const auto& [name, frame] : frames->second.asValueMap()) {
+            sheet.frames.push_back(name);
+        }
+        sheets.push_back(std::move(sheet));
+    }
+}
+
+void LevelLoader::loadSheetsFor(const std::string& levelPath) {
+    LevelDocument document;
+    std::string error;
+    if (sheets.empty() || !document.load(levelPath, error)) {
+        return;
+    }
+    std::vector<std::string> wanted;
+    for (const tinyxml2::XMLElement* image :
+         document.getLayerChildren(LevelDocument::kGfxPrefix, {"image"})) {
+        const std::string_view href = LevelDocument::attribute(image, "xlink:href");
+        const size_t slash = href.find_last_of("/\\");
+        wanted.emplace_back(slash == std::string_view::npos ? href : href.substr(slash + 1));
+    }
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (Sheet& sheet : sheets) {
+        if (sheet.loaded) {
+            continue;
+        }
+        const bool needed =
+            std::any_of(sheet.frames.begin(), sheet.frames.end(), [&](const std::string& frame) {
+                return std::find(wanted.begin(), wanted.end(), frame) != wanted.end();
+            });
+        if (needed && frames->addSpriteFramesWithFile(sheet.plist)) {
+            sheet.loaded = true;
             ++sheetCount;
         }
     }
 }
 
 bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
+    loadSheetsFor(path);
     record = LevelRecord();
     record.world = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
     LevelRecordingDelegate delegate;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/tlm-level/LevelRecord.h"
 
@@ -35,12 +36,23 @@ class LevelLoader {
     // The headless director the loader set up, for tools that play the level.
     engine::HeadlessHost& getHost() { return *host; }
 
-    // How many sprite sheets were loaded from the resource root.
+    // How many sprite sheets were loaded from the resource root: those holding a frame that an
+    // image of a level read so far names.
     int getSheetCount() const { return sheetCount; }
 
   private:
-    void loadSheets(const std::string& resourcesDir);
+    // A sprite sheet of the resource root and the frames it holds; loaded (with its picture)
+    // only when a level needs one of them.
+    struct Sheet {
+        std::string plist;
+        std::vector<std::string> frames;
+        bool loaded = false;
+    };
 
+    void findSheets(const std::string& resourcesDir);
+    void loadSheetsFor(const std::string& levelPath);
+
+    std::vector<Sheet> sheets;
     std::string dataDir;
     std::unique_ptr<engine::HeadlessHost> host;
     int sheetCount = 0;

@@ -23,6 +23,7 @@ struct Options {
     std::string output;
     engine::Size frameSize{960, 640};
     bool debugDraw = false;
+    bool wholePage = false;
     std::string resources;
     bool resourcesGiven = false;
     // play
@@ -82,6 +83,8 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
             ++i;
         } else if (argument == "--debug-draw" && options.command == "render") {
             options.debugDraw = true;
+        } else if (argument == "--page" && options.command == "render") {
+            options.wholePage = true;
         } else if (argument == "--replay" && options.command == "play") {
             if (i + 1 >= arguments.size()) {
                 problem = "--replay needs a file";
@@ -163,7 +166,8 @@ int normalizeDrawing(LevelDocument& document, const std::string& name, const std
 const char* LevelTool::usage() {
     return "usage: tlm-level dump FILE [--raw] [--resources DIR]\n"
            "       tlm-level check FILE [--strict] [--resources DIR]\n"
-           "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--resources DIR]\n"
+           "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--page] "
+           "[--resources DIR]\n"
            "       tlm-level play FILE --replay R [--frames N] [--resources DIR]\n"
            "       tlm-level normalize FILE -o OUT.svg\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
@@ -171,7 +175,7 @@ const char* LevelTool::usage() {
            "  check   print a summary and a warning for each likely mistake; --strict fails\n"
            "          on warnings\n"
            "  render  write what the level's first frame shows as a PNG (default 960x640);\n"
-           "          --debug-draw draws the physics shapes over it\n"
+           "          --debug-draw draws the physics shapes over it; --page shows the whole page\n"
            "  normalize  write the drawing with its physics shapes in the form the game reads\n"
            "          (absolute M, L, C, Z paths; circles and ellipses as Inkscape ellipses;\n"
            "          arcs, H, V, S, Q, T, polygons and lines made lines and curves)\n"
@@ -237,8 +241,8 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
         return kExitOk;
     }
     if (options.command == "render") {
-        if (!LevelRenderer::render(level, options.frameSize, options.debugDraw, options.output,
-                                   problem)) {
+        if (!LevelRenderer::render(level, options.frameSize, options.debugDraw, options.wholePage,
+                                   options.output, problem)) {
             err << "tlm-level: " << problem << "\n";
             return kExitFailed;
         }
