@@ -424,7 +424,7 @@ void ParticleSystem::initParticle(Particle& p) {
         p.deltaRadius =
             endRadius == kStartRadiusEqualToEndRadius ? 0.0f : (endR - startR) * perSecond;
         p.angle = a;
-        p.degreesPerSecond =
+        p.radiansPerSecond =
             (rotatePerSecond + rotatePerSecondVar * randomMinus1To1()) * kRadiansPerDegree;
     }
 }
@@ -481,7 +481,7 @@ void ParticleSystem::update(float dt) {
                 p.dir += acceleration * dt;
                 p.pos += p.dir * dt;
             } else {
-                p.angle += p.degreesPerSecond * dt;
+                p.angle += p.radiansPerSecond * dt;
                 p.radius += p.deltaRadius * dt;
                 p.pos.x = -std::cos(p.angle) * p.radius;
                 p.pos.y = -std::sin(p.angle) * p.radius;

@@ -187,7 +187,7 @@ class ParticleSystem : public Node {
         float tangentialAccel = 0;
         // Radius mode (radians, points).
         float angle = 0;
-        float degreesPerSecond = 0;
+        float radiansPerSecond = 0;  // how fast the angle turns
         float radius = 0;
         float deltaRadius = 0;
     };
