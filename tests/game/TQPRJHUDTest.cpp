@@ -12,6 +12,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/LabelProtocol.h"
 
 namespace {
 
@@ -241,6 +243,44 @@ TEST_F(TQPRJHUDTest, TheHelpScreenCancelGivesTheButtonsBackAndUseLaunchesTheHelp
     EXPECT_EQ(level->getGameState(), kTQGKGameStatePaused);  // 2.5 s after use
     host.step(40);
     EXPECT_NE(level->getGameState(), kTQGKGameStatePaused);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TQPRJHUDTest, AOneStarWinCountsOnceThenTheHeroCheers) {
+    startLevel();
+    level->gameWin();
+    ASSERT_EQ(hud->getWinScreenStars(), 1);
+    EXPECT_EQ(countEffects("tlm_fx_objs_puzzle"), 0);
+    host.step(24);  // 0.4 s
+    std::vector<engine::AudioCall> played = effects();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(bareName(played[0].path), "tlm_fx_objs_puzzle");
+    EXPECT_FLOAT_EQ(played[0].pitch, 0.5f);
+    EXPECT_FLOAT_EQ(played[0].gain, 0.5f);
+    host.step(72);  // 1.6 s
+    EXPECT_EQ(countEffects("tlm_fx_objs_puzzle"), 1);
+    EXPECT_EQ(countEffects("tlm_fx_tolmo_v_happy_00"), 1);
+    // Only the left star is earned; the puzzle label reads 0/0.
+    EXPECT_TRUE(hud->getWinStar(0)->isFrameDisplayed(
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("tlm_ui_star_01.png")));
+    EXPECT_TRUE(hud->getWinStar(1)->isFrameDisplayed(
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("tlm_ui_star_00.png")));
+    auto* label = dynamic_cast<engine::LabelProtocol*>(hud->getPuzzleCountLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "0/0");
+}
+
+TEST_F(TQPRJHUDTest, LeavingSilencesTheCountsButNotTheHerosVoice) {
+    startLevel();
+    level->gameWin();
+    hud->btnExit();
+    EXPECT_TRUE(hud->isLeavingLevel());
+    host.step(96);  // 1.6 s
+    EXPECT_EQ(countEffects("tlm_fx_objs_puzzle"), 0);
+    EXPECT_EQ(countEffects("tlm_fx_tolmo_v_happy_00"), 1);
 }
 
 }  // namespace
