@@ -156,4 +156,31 @@ TEST(HostOptionsTest, ValuesAreNotOptionsAndResourcesIsADirectory) {
     EXPECT_EQ(found.resourcesDir, fixtures);
 }
 
+TEST(HostOptionsTest, TapsDriveAHeadlessRunAndLetAReplayPlayTheLevelTheyEnter) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--taps", "t.taps", "--replay", "r.txt", "--frames", "900"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.tapsFile, "t.taps");
+    EXPECT_EQ(options.replayFile, "r.txt");
+    EXPECT_TRUE(options.level.empty());
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        const char* errorMentions;
+    };
+    const Case kCases[] = {
+        {"taps in the window", {"--taps", "t.taps"}, "--headless"},
+        {"taps without a file", {"--headless", "--taps"}, "--taps needs a value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        HostOptions refused;
+        std::string message;
+        EXPECT_FALSE(parse(c.args, refused, message));
+        EXPECT_NE(message.find(c.errorMentions), std::string::npos) << message;
+    }
+}
+
 }  // namespace

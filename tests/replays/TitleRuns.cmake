@@ -13,3 +13,6 @@ tlm_replay_test(title_to_level_1_won 0
 tlm_replay_test(title_back_keys 0
     "\"ended\":false.*\"scene\":\"ZonesGridSelection\".*\"title\":{.*\"page\":0,\"world\":1}"
     ARGS --headless --taps ${TLM_TITLE_TAPS}/back_keys.taps --frames 760 --report)
+# A malformed taps file is refused with its line number before anything runs.
+tlm_replay_test(title_taps_malformed 2 "taps .*missing_coordinate.replay: line 3: up needs x and y"
+    ARGS --headless --taps ${TLM_REPLAYS}/missing_coordinate.replay --frames 10 --report)
