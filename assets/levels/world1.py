@@ -109,3 +109,94 @@ LEVELS += [
         deco=[*trees(130, 390), *bushes(250), *grass(30, 320, 460)],
     )),
 ]
+
+LEVELS += [
+    ("tlm_l1_08", dict(
+        teaches="Level 8: a flute takes the chickens that drop into it out of its partner, over"
+                " the wall; the hero first fills the hole on their way.",
+        tuto=1,
+        ground=[[(-40, FLOOR), (110, FLOOR), (110, FLOOR + 28), (136, FLOOR + 28), (136, FLOOR),
+                 (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
+                [(248, 120), (320, 120), (320, FLOOR), (520, FLOOR), (520, BOTTOM), (248, BOTTOM)]],
+        objects=[("hero", (160, FLOOR)), *flock(10, 35, 60), ("door", (436, FLOOR)),
+                 ("flute", (200, 320, 48, 160, "number:1;target:2")),
+                 ("flute", (240, 242, 160, 48, "number:2;target:1;orientation:1")),
+                 ("piece", (8, FLOOR - 14))],
+        deco=[*trees(160), *grass(60, 380, 470), ("tlm_deco_bush_e0000.png", 284, 126),
+              ("tlm_deco_light_e0003.png", 284, 90)],
+    )),
+]
+
+LEVELS += [
+    ("tlm_l1_09", dict(
+        teaches="Level 9: rub the hero back and forth across the stone until the geyser bursts"
+                " and lifts the chickens onto the ledge.",
+        ground=[[(-40, FLOOR), (300, FLOOR), (300, 210), (520, 210), (520, BOTTOM), (-40, BOTTOM)]],
+        objects=[("hero", (180, FLOOR)), *flock(60, 90, 120), ("door", (420, 210)),
+                 ("geyser", (240, 130, 60, 160)), ("stone", (250, FLOOR, 40, 20)),
+                 ("piece", (8, FLOOR - 14))],
+        deco=[*trees(100, 360), *grass(30, 200, 330, 470), ("tlm_deco_bush_e0001.png", 470, 216)],
+    )),
+]
+
+SHELF = 200
+
+LEVELS += [
+    ("tlm_l1_10", dict(
+        teaches="Level 10: wood kills the chicken that touches it; the hero's button opens the"
+                " trapdoor so the flock drops down before the plank.",
+        ground=[flat(),
+                [(-40, SHELF), (200, SHELF), (200, SHELF + 12), (-40, SHELF + 12)],
+                [(260, SHELF), (310, SHELF), (310, SHELF + 12), (260, SHELF + 12)]],
+        objects=[("hero", (130, FLOOR)), *flock(20, 50, 80, bottom=SHELF),
+                 ("door", (420, FLOOR)), ("wood", (288, SHELF, 16, 44)),
+                 ("gate", (200, SHELF, 60, 12, 1, -1.6, 0)), ("button", (60, FLOOR, 40, 1)),
+                 ("piece", (200, FLOOR - 14)), ("piece", (466, FLOOR - 14))],
+        deco=[*trees(250, 380), *grass(160, 330, 470), ("tlm_deco_rope_e0000.png", 230, SHELF + 76),
+              ("tlm_deco_bush_e0001.png", 40, SHELF + 6)],
+    )),
+]
+
+
+def rope(x, bottom):
+    """A hanging rope marks an invisible hero blocker."""
+    return ("tlm_deco_rope_e0000.png", x, bottom)
+
+
+LEVELS += [
+    ("tlm_l1_11", dict(
+        teaches="Level 11: the ropes mark blockers that stop the hero but not the chickens;"
+                " tap the flock over the gap while the hero waits in its pen by the hole.",
+        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
+                [(246, LOW), (330, LOW), (330, LOW + 28), (362, LOW + 28), (362, LOW),
+                 (520, LOW), (520, BOTTOM), (246, BOTTOM)]],
+        objects=[("hero", (310, LOW)), *flock(40, 80, 120), ("door", (430, LOW)),
+                 ("tolmoblocker", (292, LOW - 120, 8, 120)),
+                 ("tolmoblocker", (400, LOW - 120, 8, 120)),
+                 ("piece", (388, LOW - 14))],
+        deco=[rope(296, LOW - 56), rope(404, LOW - 56), *trees(60, 470), *grass(150, 270, 350)],
+    )),
+    ("tlm_l1_12", dict(
+        teaches="Level 12: float the magic box, then run under it to fill the hole before the"
+                " flock gets there.",
+        ground=[flat((370, 396, 28))],
+        objects=[("hero", (20, FLOOR)), *flock(100, 130, 160), ("door", (430, FLOOR)),
+                 ("magicbox", (300, FLOOR, 40)), ("piece", (8, FLOOR - 14)),
+                 ("piece", (466, FLOOR - 14))],
+        deco=[*trees(60, 240), *bushes(460), *grass(200, 340),
+              ("tlm_deco_light_e0002.png", 320, 180)],
+    )),
+    ("tlm_l1_13", dict(
+        teaches="Level 13: the flute carries the flock over the wall, but the gate beyond it"
+                " opens only while the hero stands on the button.",
+        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
+                [(248, 120), (320, 120), (320, FLOOR), (520, FLOOR), (520, BOTTOM), (248, BOTTOM)]],
+        objects=[("hero", (60, FLOOR)), *flock(100, 125, 150), ("door", (436, FLOOR)),
+                 ("button", (4, FLOOR, 40, 1)), ("gate", (410, FLOOR - 80, 16, 80, 1, 0, 2.5)),
+                 ("flute", (200, 320, 48, 160, "number:1;target:2")),
+                 ("flute", (240, 242, 160, 48, "number:2;target:1;orientation:1")),
+                 ("piece", (180, FLOOR - 14))],
+        deco=[*trees(120), *grass(60, 380, 470), ("tlm_deco_bush_e0000.png", 284, 126),
+              ("tlm_deco_light_e0003.png", 284, 90)],
+    )),
+]

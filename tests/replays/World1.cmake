@@ -51,3 +51,15 @@ tlm_world1_level(06 THREE l1_06_three_stars.replay ONE l1_06_one_star.replay
     GRAB grab_hero_at_82.replay PIECES 2)
 tlm_world1_level(07 THREE l1_07_three_stars.replay ONE l1_07_one_star.replay
     GRAB grab_hero_at_112.replay PIECES 1)
+tlm_world1_level(08 THREE l1_08_three_stars.replay ONE l1_08_one_star.replay
+    GRAB grab_hero_at_172.replay PIECES 1)
+tlm_world1_level(09 THREE l1_09_three_stars.replay ONE l1_09_one_star.replay
+    GRAB grab_hero_at_192.replay PIECES 1)
+tlm_world1_level(10 THREE l1_10_three_stars.replay ONE l1_10_one_star.replay
+    GRAB grab_hero_at_142.replay PIECES 2)
+tlm_world1_level(11 THREE l1_11_three_stars.replay ONE l1_11_one_star.replay
+    GRAB grab_hero_at_322_low.replay PIECES 1)
+tlm_world1_level(12 THREE l1_12_three_stars.replay ONE l1_12_one_star.replay
+    GRAB grab_hero_at_32.replay PIECES 2)
+tlm_world1_level(13 THREE l1_13_three_stars.replay ONE l1_13_one_star.replay
+    GRAB grab_hero_at_72.replay PIECES 1)
