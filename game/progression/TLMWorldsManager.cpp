@@ -128,7 +128,11 @@ uint16_t TLMWorldsManager::findWorldOfLevelName(const std::string& name) const {
 // --- Name tests ----------------------------------------------------------------------------------
 
 bool TLMWorldsManager::isBonus(const std::string& name) {
-    return name.find('b') != std::string::npos;
+    // A level run from a path (a designer's file) is judged by its file name only: the folders
+    // above it say nothing about the level.
+    const size_t slash = name.find_last_of('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return name.find('b', start) != std::string::npos;
 }
 
 bool TLMWorldsManager::isWorld(const std::string& name) {

@@ -77,6 +77,10 @@ TEST_F(TLMWorldsManagerTest, NamesAndPositions) {
     EXPECT_EQ(worlds()->getIndexOfLevelName("tlm_other_b.svg"), 5);
     EXPECT_TRUE(TLMWorldsManager::isWorld("tlm_w2"));
     EXPECT_FALSE(TLMWorldsManager::isBonus("tlm_w2"));
+    // A level file run from a path is judged by its own name, whatever folders hold it.
+    EXPECT_FALSE(TLMWorldsManager::isBonus("/tmp/build-b1/levels/tlm_l1_01.svg"));
+    EXPECT_TRUE(TLMWorldsManager::isBonus("/tmp/levels/tlm_l1_b1.svg"));
+    EXPECT_EQ(worlds()->getNextScreenAfterLevelName("/tmp/bob/chickens_to_door.svg"), "");
     EXPECT_TRUE(worlds()->isLevelUnlockingNextWorld(normal(1, 16)));
     EXPECT_FALSE(worlds()->isLevelUnlockingNextWorld(normal(1, 15)));
     EXPECT_EQ(worlds()->findWorldOfLevelName(bonus(3, 2)), 3);
