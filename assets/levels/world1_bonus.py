@@ -1,0 +1,23 @@
+"""World 1's bonus levels: what each is made of. make_bonus_levels.py turns these into the SVG
+drawings with the writer of make_levels.py.
+
+Same units and placement as world1.py: document units (40 to the metre), y down, the page 480
+by 320, the main floor at y = 290; objects by their bottom-left corner, pieces by their centre,
+decorations by their bottom centre. Bonus levels put two or three ideas of the normal levels
+together, and their pieces lie where fetching them costs the time the flock leaves."""
+
+from world1 import BOTTOM, FLOOR, LOW, bushes, flock, grass, trees
+
+LEVELS = [
+    ("tlm_l1_b1", dict(
+        teaches="Bonus A: taps make the chickens leap the gap while the hero, which cannot"
+                " climb back, fetches the pieces at both ends of the low floor and fills the hole.",
+        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
+                [(246, LOW), (340, LOW), (340, LOW + 28), (372, LOW + 28), (372, LOW),
+                 (520, LOW), (520, BOTTOM), (246, BOTTOM)]],
+        objects=[("hero", (300, LOW)), *flock(40, 80, 120), ("door", (420, LOW)),
+                 ("piece", (256, LOW - 14)), ("piece", (472, LOW - 14))],
+        deco=[*trees(30, 170), *grass(70, 140), ("tlm_deco_bush_e0000.png", 300, LOW + 6),
+              ("tlm_deco_tree_e0001.png", 460, LOW + 4), ("tlm_deco_light_e0001.png", 223, 200)],
+    )),
+]
