@@ -6,7 +6,7 @@ by 320, the main floor at y = 290; objects by their bottom-left corner, pieces b
 decorations by their bottom centre. Bonus levels put two or three ideas of the normal levels
 together, and their pieces lie where fetching them costs the time the flock leaves."""
 
-from world1 import BOTTOM, FLOOR, LOW, bushes, flock, grass, trees
+from world1 import BOTTOM, FLOOR, LOW, bushes, flat, flock, grass, trees
 
 LEVELS = [
     ("tlm_l1_b1", dict(
@@ -19,5 +19,16 @@ LEVELS = [
                  ("piece", (256, LOW - 14)), ("piece", (472, LOW - 14))],
         deco=[*trees(30, 170), *grass(70, 140), ("tlm_deco_bush_e0000.png", 300, LOW + 6),
               ("tlm_deco_tree_e0001.png", 460, LOW + 4), ("tlm_deco_light_e0001.png", 223, 200)],
+    )),
+    ("tlm_l1_b2", dict(
+        teaches="Bonus B: a box pushed onto the button holds the gate, the hero's touch floats"
+                " the magic box beyond it, and the hero fills the hole before the door; the piece"
+                " past the door is fetched while the box floats.",
+        ground=[flat((376, 402, 28))],
+        objects=[("hero", (100, FLOOR)), *flock(150, 180, 210), ("door", (420, FLOOR)),
+                 ("button", (4, FLOOR, 40, 1)), ("box", (56, FLOOR, 32)),
+                 ("gate", (260, FLOOR - 80, 16, 80, 1, 0, 2.5)),
+                 ("magicbox", (310, FLOOR, 40)), ("piece", (466, FLOOR - 14))],
+        deco=[*trees(130, 450), *bushes(240), *grass(30, 300, 360)],
     )),
 ]
