@@ -8,6 +8,8 @@ together, and their pieces lie where fetching them costs the time the flock leav
 
 from world1 import BOTTOM, FLOOR, LOW, bushes, flat, flock, grass, trees
 
+LEDGE = 210  # the high floor a geyser lifts to
+
 LEVELS = [
     ("tlm_l1_b1", dict(
         teaches="Bonus A: taps make the chickens leap the gap while the hero, which cannot"
@@ -30,5 +32,16 @@ LEVELS = [
                  ("gate", (260, FLOOR - 80, 16, 80, 1, 0, 2.5)),
                  ("magicbox", (310, FLOOR, 40)), ("piece", (466, FLOOR - 14))],
         deco=[*trees(130, 450), *bushes(240), *grass(30, 300, 360)],
+    )),
+    ("tlm_l1_b3", dict(
+        teaches="Bonus C: rub the stone until the geyser bursts, ride it up ahead of the flock and"
+                " fill the hole on the ledge; a piece waits at the top of the column and one past"
+                " the door.",
+        ground=[[(-40, FLOOR), (300, FLOOR), (300, LEDGE), (350, LEDGE), (350, LEDGE + 28),
+                 (376, LEDGE + 28), (376, LEDGE), (520, LEDGE), (520, BOTTOM), (-40, BOTTOM)]],
+        objects=[("hero", (180, FLOOR)), *flock(60, 90, 120), ("door", (420, LEDGE)),
+                 ("geyser", (240, 130, 60, 160)), ("stone", (250, FLOOR, 40, 20)),
+                 ("piece", (270, 96)), ("piece", (472, LEDGE - 14))],
+        deco=[*trees(100, 330), *grass(30, 200, 400), ("tlm_deco_bush_e0001.png", 460, LEDGE + 6)],
     )),
 ]

@@ -11,3 +11,5 @@ tlm_world1_bonus_level(b1 THREE l1_b1_three_stars.replay ONE l1_b1_one_star.repl
     GRAB grab_hero_at_312_low.replay PIECES 2)
 tlm_world1_bonus_level(b2 THREE l1_b2_three_stars.replay ONE l1_b2_one_star.replay
     GRAB grab_hero_at_112.replay PIECES 1)
+tlm_world1_bonus_level(b3 THREE l1_b3_three_stars.replay ONE l1_b3_one_star.replay
+    GRAB grab_hero_at_192.replay PIECES 2)
