@@ -44,4 +44,15 @@ LEVELS = [
                  ("piece", (270, 96)), ("piece", (472, LEDGE - 14))],
         deco=[*trees(100, 330), *grass(30, 200, 400), ("tlm_deco_bush_e0001.png", 460, LEDGE + 6)],
     )),
+    ("tlm_l1_b4", dict(
+        teaches="Bonus D: the rusher sends the flock running at the magic box; float it just in"
+                " time and beat the running chickens to the hole; three stars need the piece"
+                " past the door fetched as well.",
+        ground=[flat((370, 396, 28))],
+        objects=[("hero", (20, FLOOR)), *flock(60, 90, 120), ("door", (430, FLOOR)),
+                 ("rusher", (170, FLOOR - 40, 50, 40)), ("magicbox", (290, FLOOR, 40)),
+                 ("piece", (8, FLOOR - 14)), ("piece", (466, FLOOR - 14))],
+        deco=[*trees(60, 250), *grass(180, 205, 340), *bushes(460),
+              ("tlm_deco_light_e0002.png", 310, 180)],
+    )),
 ]
