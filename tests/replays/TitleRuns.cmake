@@ -16,3 +16,10 @@ tlm_replay_test(title_back_keys 0
 # A malformed taps file is refused with its line number before anything runs.
 tlm_replay_test(title_taps_malformed 2 "taps .*missing_coordinate.replay: line 3: up needs x and y"
     ARGS --headless --taps ${TLM_REPLAYS}/missing_coordinate.replay --frames 10 --report)
+# The whole way in one run: title → level 1 won by its replay → the win screen's exit → the title
+# opens on the levels page, level 1 with its star, level 2 open with its mark.
+tlm_replay_test(title_through_win 0
+    "\"scene\":\"ZonesGridSelection\".*\"title\":{\"levels\":\\[{\"caption\":\"1\",\"mark\":false,\"name\":\"tlm_l1_01.svg\",\"playable\":true,\"stars\":1},{\"caption\":\"2\",\"mark\":true,\"name\":\"tlm_l1_02.svg\",\"playable\":true,\"stars\":0},{\"caption\":\"\",\"mark\":false,\"name\":\"tlm_l1_03.svg\",\"playable\":false,\"stars\":0}.*\"page\":2,\"world\":1}"
+    ARGS --headless --taps ${TLM_TITLE_TAPS}/through_win.taps
+        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1700 --report
+    SAME_TWICE)
