@@ -200,3 +200,50 @@ LEVELS += [
               ("tlm_deco_light_e0003.png", 284, 90)],
     )),
 ]
+
+EDGE = 300  # the end of the upper floor in levels 14 to 16; the gap is 46 wide
+FAR = EDGE + 46
+
+LEVELS += [
+    ("tlm_l1_14", dict(
+        teaches="Level 14: push the box onto the button to hold the gate beyond the gap, then"
+                " tap the flock so that it runs and leaps the gap.",
+        ground=[[(-40, FLOOR), (EDGE, FLOOR), (EDGE, BOTTOM), (-40, BOTTOM)],
+                [(FAR, LOW), (520, LOW), (520, BOTTOM), (FAR, BOTTOM)]],
+        objects=[("hero", (100, FLOOR)), *flock(150, 190, 230), ("door", (436, LOW)),
+                 ("button", (4, FLOOR, 40, 1)), ("box", (56, FLOOR, 32)),
+                 ("gate", (400, LOW - 80, 16, 80, 1, 0, 2.5)),
+                 ("piece", (EDGE - 12, FLOOR - 14))],
+        deco=[*trees(130, 250), ("tlm_deco_bush_e0000.png", 380, LOW + 6), *grass(30, 200),
+              ("tlm_deco_grass_e0001.png", 470, LOW + 4), ("tlm_deco_light_e0001.png", 323, 200)],
+    )),
+]
+
+LEVELS += [
+    ("tlm_l1_15", dict(
+        teaches="Level 15: float the magic box; the flock runs over the rusher and leaps the gap,"
+                " so the hero must skim over it first and wait in the hole below.",
+        ground=[[(-40, FLOOR), (EDGE, FLOOR), (EDGE, BOTTOM), (-40, BOTTOM)],
+                [(FAR, LOW), (380, LOW), (380, LOW + 28), (406, LOW + 28), (406, LOW),
+                 (520, LOW), (520, BOTTOM), (FAR, BOTTOM)]],
+        objects=[("hero", (20, FLOOR)), *flock(90, 120, 150), ("door", (436, LOW)),
+                 ("magicbox", (200, FLOOR, 40)), ("rusher", (250, FLOOR - 40, 40, 40)),
+                 ("piece", (8, FLOOR - 14)), ("piece", (468, LOW - 14))],
+        deco=[*trees(60, 470), *grass(170, 260, 285), ("tlm_deco_bush_e0000.png", 360, LOW + 6),
+              ("tlm_deco_light_e0002.png", 220, 180)],
+    )),
+    ("tlm_l1_16", dict(
+        teaches="Level 16: push the box onto the button to hold the gate beyond the wall that the"
+                " flute carries the flock over; the hero rides the flute for the pieces.",
+        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
+                [(248, 120), (320, 120), (320, FLOOR), (520, FLOOR), (520, BOTTOM), (248, BOTTOM)]],
+        objects=[("hero", (100, FLOOR)), *flock(130, 155, 180), ("door", (436, FLOOR)),
+                 ("button", (4, FLOOR, 40, 1)), ("box", (56, FLOOR, 32)),
+                 ("gate", (400, FLOOR - 80, 16, 80, 1, 0, 2.5)),
+                 ("flute", (200, 320, 48, 160, "number:1;target:2")),
+                 ("flute", (240, 242, 160, 48, "number:2;target:1;orientation:1")),
+                 ("piece", (180, FLOOR - 14)), ("piece", (468, FLOOR - 14))],
+        deco=[*trees(150), *grass(30, 330, 470), ("tlm_deco_bush_e0001.png", 270, 126),
+              ("tlm_deco_light_e0003.png", 300, 90)],
+    )),
+]

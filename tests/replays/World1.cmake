@@ -63,3 +63,9 @@ tlm_world1_level(12 THREE l1_12_three_stars.replay ONE l1_12_one_star.replay
     GRAB grab_hero_at_32.replay PIECES 2)
 tlm_world1_level(13 THREE l1_13_three_stars.replay ONE l1_13_one_star.replay
     GRAB grab_hero_at_72.replay PIECES 1)
+tlm_world1_level(14 THREE l1_14_three_stars.replay ONE l1_14_one_star.replay
+    GRAB grab_hero_at_112.replay PIECES 1)
+tlm_world1_level(15 THREE l1_15_three_stars.replay ONE l1_15_one_star.replay
+    GRAB grab_hero_at_32.replay PIECES 2)
+tlm_world1_level(16 THREE l1_16_three_stars.replay ONE l1_16_one_star.replay
+    GRAB grab_hero_at_112.replay PIECES 2)
