@@ -15,12 +15,12 @@ namespace {
 const std::set<char32_t> kText = {U'A', U'V', U'a', U' ', U'é'};
 
 TEST(TrueTypeFontBakerTest, BakesAFontTheEngineReadsAtEveryScale) {
-    TrueTypeFontSpec spec{"probe", {"DejaVu Sans"}, 20.0f, 0.0f};
+    TrueTypeFontDescription font{"probe", {"DejaVu Sans"}, 20.0f, 0.0f};
     BakedFont one;
     BakedFont two;
     std::string error;
-    ASSERT_TRUE(TrueTypeFontBaker::bake(spec, kText, 1, one, error)) << error;
-    ASSERT_TRUE(TrueTypeFontBaker::bake(spec, kText, 2, two, error)) << error;
+    ASSERT_TRUE(TrueTypeFontBaker::bake(font, kText, 1, one, error)) << error;
+    ASSERT_TRUE(TrueTypeFontBaker::bake(font, kText, 2, two, error)) << error;
     EXPECT_EQ(one.characters, kText.size());
     engine::RefPtr<engine::BMFontConfiguration> a =
         engine::BMFontConfiguration::createWithText(one.description, error);

@@ -141,17 +141,18 @@ bool TrueTypeFontBaker::findFace(const std::string& name, std::string& file, int
     return found;
 }
 
-bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32_t>& characters,
-                             int scale, BakedFont& out, std::string& error) {
-    const unsigned pixelSize = static_cast<unsigned>(std::lround(spec.size * scale));
-    const int outline = static_cast<int>(std::lround(spec.outline * scale));
+bool TrueTypeFontBaker::bake(const TrueTypeFontDescription& font,
+                             const std::set<char32_t>& characters, int scale, BakedFont& out,
+                             std::string& error) {
+    const unsigned pixelSize = static_cast<unsigned>(std::lround(font.size * scale));
+    const int outline = static_cast<int>(std::lround(font.outline * scale));
     Faces faces;
-    if (spec.faces.empty()) {
-        error = spec.name + ": no faces";
+    if (font.faces.empty()) {
+        error = font.name + ": no faces";
         return false;
     }
-    if (!faces.open(spec.faces, pixelSize, error)) {
-        error = spec.name + ": " + error;
+    if (!faces.open(font.faces, pixelSize, error)) {
+        error = font.name + ": " + error;
         return false;
     }
     FT_Face primary = faces.faces[0];
@@ -192,7 +193,7 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32
         FT_Face face = faces.faces[static_cast<size_t>(g.face)];
         if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) != 0 ||
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-            error = spec.name + ": cannot draw a glyph";
+            error = font.name + ": cannot draw a glyph";
             return false;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -212,11 +213,11 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32
         glyphs.push_back(std::move(g));
     }
     if (!missing.empty()) {
-        error = spec.name + ": no face has" + missing;
+        error = font.name + ": no face has" + missing;
         return false;
     }
     if (glyphs.empty()) {
-        error = spec.name + ": no characters";
+        error = font.name + ": no characters";
         return false;
     }
     // Tallest first packs the shelves tighter.
@@ -232,7 +233,7 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32
         }
     }
     if (pageWidth == 0) {
-        error = spec.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
+        error = font.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
         return false;
     }
     shelve(glyphs, pageWidth);
@@ -307,7 +308,7 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32
     }
 
     std::string d;
-    d += "info face=\"" + std::string(primary->family_name ? primary->family_name : spec.name) +
+    d += "info face=\"" + std::string(primary->family_name ? primary->family_name : font.name) +
          "\" size=" + std::to_string(pixelSize) +
          " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" +
          std::to_string(outline) + "," + std::to_string(outline) + "," + std::to_string(outline) +
@@ -316,7 +317,7 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontSpec& spec, const std::set<char32
     d += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(base) +
          " scaleW=" + std::to_string(pageWidth) + " scaleH=" + std::to_string(pageHeight) +
          " pages=1 packed=0\n";
-    d += "page id=0 file=\"" + spec.name + ".png\"\n";
+    d += "page id=0 file=\"" + font.name + ".png\"\n";
     d += "chars count=" + std::to_string(glyphs.size()) + "\n";
     std::vector<const Glyph*> sorted;
     for (const auto& entry : byCode) {

@@ -9,7 +9,7 @@
 namespace restools {
 
 // How a bitmap font is made from installed fonts.
-struct TrueTypeFontSpec {
+struct TrueTypeFontDescription {
     // The bitmap font's file name without extension.
     std::string name;
     // fontconfig names of the faces, best first ("Comfortaa:bold"); a character takes the first
@@ -26,8 +26,8 @@ struct TrueTypeFontSpec {
 // character of the set placed on one page. Characters no face has are reported as an error.
 class TrueTypeFontBaker {
   public:
-    static bool bake(const TrueTypeFontSpec& spec, const std::set<char32_t>& characters, int scale,
-                     BakedFont& out, std::string& error);
+    static bool bake(const TrueTypeFontDescription& font, const std::set<char32_t>& characters,
+                     int scale, BakedFont& out, std::string& error);
     // The file and face index fontconfig gives for a name; false when it finds nothing.
     static bool findFace(const std::string& name, std::string& file, int& index);
 };
