@@ -129,21 +129,7 @@ void AchievementsNode::showGrid() {
 
 void AchievementsNode::toggle() {
     Page::toggle();
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    getMenu()->stopAllActions();
-    if (gridHolder) {
-        gridHolder->stopAllActions();
-    }
-    if (shown) {
-        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height / 2.0f})));
-        showGrid();
-        gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height})));
-    } else {
-        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height / 2.0f})));
-        if (gridHolder) {
-            gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height})));
-        }
-    }
+    slideMenuAndGrid(gridHolder, [this] { showGrid(); });
 }
 
 void AchievementsNode::btnSelectedAchievement(engine::Ref* sender) {

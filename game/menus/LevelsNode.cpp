@@ -107,21 +107,7 @@ TQMenuItemSprite* LevelsNode::getLevelButton(size_t index) const {
 
 void LevelsNode::toggle() {
     Page::toggle();
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    getMenu()->stopAllActions();
-    if (gridHolder) {
-        gridHolder->stopAllActions();
-    }
-    if (shown) {
-        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height / 2.0f})));
-        showLevelGrid();
-        gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height})));
-    } else {
-        getMenu()->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height / 2.0f})));
-        if (gridHolder) {
-            gridHolder->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height})));
-        }
-    }
+    slideMenuAndGrid(gridHolder, [this] { showLevelGrid(); });
     if (decorationHolder) {
         for (const engine::RefPtr<engine::Node>& decoration : decorationHolder->getChildren()) {
             decoration->stopAllActions();

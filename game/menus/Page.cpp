@@ -45,6 +45,25 @@ engine::ActionInterval* Page::slide(engine::ActionInterval* action) {
     return engine::EaseExponentialOut::create(action);
 }
 
+void Page::slideMenuAndGrid(engine::RefPtr<engine::Node>& grid,
+                            const std::function<void()>& makeGrid) {
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    menu->stopAllActions();
+    if (grid) {
+        grid->stopAllActions();
+    }
+    if (shown) {
+        menu->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height / 2.0f})));
+        makeGrid();
+        grid->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height})));
+    } else {
+        menu->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, -height / 2.0f})));
+        if (grid) {
+            grid->runAction(slide(engine::MoveBy::create(kSlideSeconds, {0.0f, height})));
+        }
+    }
+}
+
 void Page::setMenu(engine::Menu* value) {
     menu = value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/LayerColor.h"
@@ -57,6 +58,10 @@ class Page : public engine::Node {
     ZonesGridSelection* getTitleLayer() const;
     // A move or a fade of a page's part with the pages' exponential ease-out.
     static engine::ActionInterval* slide(engine::ActionInterval* action);
+    // The grid pages' entry and exit: the menu slides up by half a window and the grid, made by
+    // makeGrid on entry, down by a whole one; on exit both slide back. Earlier slides are stopped.
+    void slideMenuAndGrid(engine::RefPtr<engine::Node>& grid,
+                          const std::function<void()>& makeGrid);
     void setMenu(engine::Menu* value);
 
     bool shown = false;
