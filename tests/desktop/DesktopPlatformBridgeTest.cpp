@@ -10,31 +10,20 @@
 #include "../engine/FileTestSupport.h"
 #include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
 using engine::test::TempDirectory;
 using nlohmann::json;
 
-class DesktopPlatformBridgeTest : public ::testing::Test {
+class DesktopPlatformBridgeTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
         engine::FileUtils::getInstance()->setWritablePath(data.getPath());
-        engine::MainThreadQueue::getInstance()->clear();
-    }
-    void TearDown() override {
-        TQPlatformBridge::setCurrent(nullptr);
-        TQVideoPlayerManager::purgeManager();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::MainThreadQueue::getInstance()->clear();
-        engine::Director::purgeInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     // A bridge whose launcher only writes down what it was asked to start.

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "TQGameKit/physics/TQB2DebugDrawNode.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/ProbeLayer.h"
+#include "tests/support/SingleInstances.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class CountingApplication : public engine::Application {
 };
 
 // The window tests need a display: ctest runs them under `xvfb-run -a` (window_host_xvfb).
-class WindowHostTest : public ::testing::Test {
+class WindowHostTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         const char* x11 = std::getenv("DISPLAY");
@@ -47,7 +47,6 @@ class WindowHostTest : public ::testing::Test {
         if ((!x11 || !*x11) && (!wayland || !*wayland)) {
             GTEST_SKIP() << "no display; ctest runs these under xvfb-run (window_host_xvfb)";
         }
-        engine::Director::purgeInstance();
         host = std::make_unique<WindowHost>(engine::Size(960, 640));
         std::string error;
         ASSERT_TRUE(host->open(error)) << error;
@@ -64,8 +63,8 @@ class WindowHostTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        engine::Director::purgeInstance();
-        engine::AutoreleasePool::current().drain();
+        // While the window and its context are still there.
+        SingleInstancesTest::TearDown();
         host.reset();
         TQB2DebugDrawNode::setDebugDrawEnabled(false);
     }

@@ -7,18 +7,17 @@
 
 #include "FileTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class FileUtilsTest : public ::testing::Test {
+class FileUtilsTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        FileUtils::destroyInstance();
         files = FileUtils::getInstance();
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
 
     std::string make(const std::string& name, const std::string& text = "x") {
         test::writeText(dir / name, text);

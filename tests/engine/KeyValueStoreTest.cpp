@@ -13,21 +13,16 @@
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        KeyValueStore::purgeInstance();
-        FileUtils::destroyInstance();
         FileUtils::getInstance()->setWritablePath(dir / "data");
-    }
-    void TearDown() override {
-        KeyValueStore::purgeInstance();
-        FileUtils::destroyInstance();
     }
 
     // A fresh instance that reads the backing file again, as after a restart.

@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "engine/director/Director.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class MainThreadQueueTest : public ::testing::Test {
+class MainThreadQueueTest : public tlmtest::SingleInstancesTest {
   protected:
-    void SetUp() override { queue()->clear(); }
-    void TearDown() override {
-        queue()->clear();
-        Director::purgeInstance();
-    }
     static MainThreadQueue* queue() { return MainThreadQueue::getInstance(); }
 };
 

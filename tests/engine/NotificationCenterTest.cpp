@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
 
-class NotificationCenterTest : public ::testing::Test {
+class NotificationCenterTest : public tlmtest::SingleInstancesTest {
   protected:
-    void TearDown() override { NotificationCenter::purgeInstance(); }
-
     NotificationCenter& center() { return *NotificationCenter::getInstance(); }
     // An observer that logs "<who> <name>".
     void observe(int& target, const std::string& who, const std::string& name) {

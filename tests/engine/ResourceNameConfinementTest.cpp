@@ -8,13 +8,11 @@
 
 #include "FileTestSupport.h"
 #include "TextureTestSupport.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -49,27 +47,15 @@ TEST(ResourceNameConfinementTest, NamesThatStayInsideTheRoots) {
 
 // The resource root is dir/root; dir/outside/secret.png is a picture beside it that data files
 // try to reach.
-class DataFileNamesTest : public ::testing::Test {
+class DataFileNamesTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        Director::purgeInstance();
-        FileUtils::destroyInstance();
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
         FileUtils::getInstance()->setResourceRoot(dir / "root");
         FileUtils::getInstance()->setSearchPaths({"res_common"});
         test::writeText(dir / "outside/secret.png",
                         test::asString(test::makePng(std::vector<uint8_t>(8 * 8 * 4, 7), 8, 8)));
     }
-    void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().drain();
-        FileUtils::destroyInstance();
-        Director::purgeInstance();
-    }
-
     test::TempDirectory dir;
 };
 

@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class SceneTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Director::purgeInstance(); }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-    }
-};
+class SceneTest : public tlmtest::SingleInstancesTest {};
 
 TEST_F(SceneTest, CoversTheWindowAndTurnsAboutItsCentre) {
     Director* director = Director::getInstance();

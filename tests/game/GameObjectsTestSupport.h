@@ -20,6 +20,7 @@
 #include "game/level/TQPRJGameNode.h"
 #include "game/objects/TLMObjects.h"
 #include "game/progression/TLMWorldsManager.h"
+#include "tests/support/GameSingleInstances.h"
 
 namespace gametest {
 
@@ -51,7 +52,10 @@ class ProbeLevel : public TQPRJGameNode {
     ProbeLevel() = default;
 };
 
-class GameObjectsTest : public b2test::B2GameTest {
+// The physics game fixture with the game's single instances (the worlds manager) reset too.
+class GameB2Test : public b2test::B2GameTestOn<tlmtest::GameSingleInstancesTest> {};
+
+class GameObjectsTest : public GameB2Test {
   protected:
     // Width of the front panel frame n of the test sheet, in points: every frame has its own.
     static float frontFrameWidth(int n) { return 10.0f + static_cast<float>(n); }
@@ -59,9 +63,8 @@ class GameObjectsTest : public b2test::B2GameTest {
     static constexpr float kBackHeight = 50.0f;
 
     void SetUp() override {
-        B2GameTest::SetUp();
+        GameB2Test::SetUp();
         registerTLMObjects();
-        engine::SpriteFrameCache::destroyInstance();
         sheet = engine::Texture2D::create();
         ASSERT_TRUE(sheet->initWithPixels(engine::PixelFormat::RGBA8888, 64, 64,
                                           std::vector<uint8_t>(64 * 64 * 4, 255)));
@@ -85,11 +88,8 @@ class GameObjectsTest : public b2test::B2GameTest {
 
     void TearDown() override {
         level = nullptr;
-        B2GameTest::TearDown();
-        TLMWorldsManager::purgeManager();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
         sheet = nullptr;
+        GameB2Test::TearDown();
     }
 
     // A body as the level reader makes it: static, a box of half-size (hw, hh) metres.

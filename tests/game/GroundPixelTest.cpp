@@ -46,8 +46,8 @@ class GroundPixelTest : public gametest::GroundTest {
         }
         level = nullptr;
         scene = nullptr;
-        engine::AutoreleasePool::current().drain();
-        engine::TextureCache::destroyInstance();
+        // Everything that holds GL objects ends while the context is still there.
+        tlmtest::resetGameInstances();
         renderer.reset();
         context.destroy();
         GroundTest::TearDown();

@@ -50,16 +50,10 @@ class GroundTest : public GameObjectsTest {
 
     void SetUp() override {
         GameObjectsTest::SetUp();
-        engine::TextureCache::destroyInstance();
         ASSERT_TRUE(textures.isValid());
         engine::FileUtils::getInstance()->setResourceRoot(textures.getPath());
         // Style 0: a 64-pixel fill and a border 128 pixels high, the height "delta" is given for.
         writeStyle(0, 64, 128);
-    }
-
-    void TearDown() override {
-        engine::TextureCache::destroyInstance();
-        GameObjectsTest::TearDown();
     }
 
     // The ground textures of `style`: a fill `fillSide` pixels square and a border 64 pixels

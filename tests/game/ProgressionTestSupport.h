@@ -11,8 +11,8 @@
 #include "../engine/FileTestSupport.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "game/progression/TLMWorldsManager.h"
+#include "tests/support/GameSingleInstances.h"
 
 namespace progressiontest {
 
@@ -27,7 +27,7 @@ inline std::string bonus(int world, int index) {
     return "tlm_l" + std::to_string(world) + "_b" + std::to_string(index) + ".svg";
 }
 
-class ProgressionTest : public ::testing::Test {
+class ProgressionTest : public tlmtest::GameSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -36,13 +36,6 @@ class ProgressionTest : public ::testing::Test {
         files->setResourceRoot(TLM_BUILT_RESOURCES);
         files->setSearchPaths({"res_common"});
         TQSettingsManager::sharedManager()->load();
-    }
-
-    void TearDown() override {
-        TLMWorldsManager::purgeManager();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     static TLMWorldsManager* worlds() { return TLMWorldsManager::sharedManager(); }

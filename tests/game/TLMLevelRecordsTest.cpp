@@ -33,7 +33,6 @@ class TLMLevelRecordsTest : public progressiontest::ProgressionTest {
     void TearDown() override {
         TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
-        TQGKGameManager::purgeManager();
         ProgressionTest::TearDown();
     }
 

@@ -27,6 +27,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/FileTestSupport.h"
+#include "tests/support/GameSingleInstances.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class CountingApplication : public TQPRJApplication {
     int firstUseCalls = 0;
 };
 
-class TQPRJApplicationTest : public ::testing::Test {
+class TQPRJApplicationTest : public tlmtest::GameSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dataDir.isValid());
@@ -55,10 +56,9 @@ class TQPRJApplicationTest : public ::testing::Test {
 
     void TearDown() override {
         quit();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
         TQPopupQueues::setShared(nullptr);
         TQRecordingPopupQueues::getDefault()->clear();
+        GameSingleInstancesTest::TearDown();
     }
 
     // Starts the application on a device of `frame` pixels, as the first renderer
@@ -200,7 +200,6 @@ TEST_F(TQPRJApplicationTest, VersionMigrationCarriesAchievementFlagsFromVersionO
     EXPECT_TRUE(settings->getBool("tolmo.ach.0003"));
     EXPECT_TRUE(settings->getBool("tolmo.ach.0013"));
     EXPECT_FALSE(settings->getBool("tolmo.ach.0004"));
-    TQSettingsManager::purgeManager();
 }
 
 TEST_F(TQPRJApplicationTest, PlayTimeEarnsItsAchievementsAtThirtyAndOneHundredTwentyMinutes) {

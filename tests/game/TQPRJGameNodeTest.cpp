@@ -262,16 +262,16 @@ TEST_F(TQPRJGameNodeTest, TheFourthRetryOfALevelNeverWonOpensTheHelpScreen) {
     }
 }
 
-class TQPRJGameNodeSceneTest : public b2test::B2GameTest {
+class TQPRJGameNodeSceneTest : public gametest::GameB2Test {
   protected:
     void SetUp() override {
-        B2GameTest::SetUp();
+        GameB2Test::SetUp();
         registerTLMObjects();
         registerTLMScenes();
     }
     void TearDown() override {
         StringToSceneConverter::unregisterAllScenes();
-        B2GameTest::TearDown();
+        GameB2Test::TearDown();
     }
 };
 

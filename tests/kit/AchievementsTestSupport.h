@@ -73,13 +73,7 @@ class AchievementsTest : public UiTest {
     }
 
     void TearDown() override {
-        TQRatingManager::purgeManager();
         TQRatingManager::setClock(nullptr);
-        TQSocialGamingManager::purgeManager();
-        TQDialogBoxManager::purgeManager();
-        TQTextManager::purgeManager();
-        engine::Device::setLanguageCode("");
-        TQConfig::purge();
         scene = nullptr;
         UiTest::TearDown();
     }

@@ -219,7 +219,10 @@ class ProbeHUD : public TQGKHUD {
 
 // --- Fixture ------------------------------------------------------------------------------------
 
-class B2GameTest : public tlmtest::KitSingleInstancesTest {
+// `Instances` is the single-instance fixture the tests reset: the kit's, or the game's on top of
+// it for the tests of the game's objects.
+template <class Instances>
+class B2GameTestOn : public Instances {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -240,7 +243,7 @@ class B2GameTest : public tlmtest::KitSingleInstancesTest {
         popups()->clear();
         // Scenes first: the director purge ends them while the services still exist.
         scene = nullptr;
-        KitSingleInstancesTest::TearDown();
+        Instances::TearDown();
     }
 
     static TQRecordingPopupQueues* popups() { return TQRecordingPopupQueues::getDefault(); }
@@ -262,5 +265,7 @@ class B2GameTest : public tlmtest::KitSingleInstancesTest {
     engine::RecordingAudioPlayer* audio = nullptr;
     engine::RefPtr<engine::Scene> scene;
 };
+
+class B2GameTest : public B2GameTestOn<tlmtest::KitSingleInstancesTest> {};
 
 }  // namespace b2test

@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/SingleInstances.h"
 
 namespace svgtest {
 
@@ -114,16 +115,14 @@ inline TQB2SVGParserSettings gameSettings() {
     return TQB2SVGParserSettings{};
 }
 
-class SVGParserTest : public ::testing::Test {
+class SVGParserTest : public tlmtest::SingleInstancesTest {
   protected:
     // Content size of the "tree.png" frame, in points.
     static constexpr float kTreeWidth = 4.0f;
     static constexpr float kTreeHeight = 2.0f;
 
     void SetUp() override {
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(TLM_FIXTURES_DIR) + "/svg");
-        engine::SpriteFrameCache::destroyInstance();
         engine::Texture2D* texture = engine::Texture2D::create();
         ASSERT_TRUE(texture->initWithPixels(engine::PixelFormat::RGBA8888, 4, 2,
                                             std::vector<uint8_t>(4 * 2 * 4, 255)));
@@ -134,9 +133,7 @@ class SVGParserTest : public ::testing::Test {
 
     void TearDown() override {
         delegate.calls.clear();
-        engine::AutoreleasePool::current().drain();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        SingleInstancesTest::TearDown();
     }
 
     bool load(const std::string& name) {

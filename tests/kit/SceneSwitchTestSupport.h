@@ -18,6 +18,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace kittest {
 
@@ -53,7 +54,7 @@ class ProbeGameNode : public TQGKGameNode {
     ProbeGameNode() = default;
 };
 
-class SceneSwitchTest : public ::testing::Test {
+class SceneSwitchTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         levelLoads().clear();
@@ -70,13 +71,11 @@ class SceneSwitchTest : public ::testing::Test {
         });
     }
     void TearDown() override {
-        // Before the host ends the director: the managers keep their newest scene.
-        TQGKGameManager::purgeManager();
-        TQScenesManager::purgeManager();
         TQPopupQueues::setShared(nullptr);
         StringToSceneConverter::unregisterAllScenes();
         popups()->clear();
         levelLoads().clear();
+        KitSingleInstancesTest::TearDown();
     }
 
     static engine::Scene* makeScene() { return engine::Scene::create(); }

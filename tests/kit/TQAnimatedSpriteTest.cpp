@@ -9,14 +9,13 @@
 #include "TQGameKit/sprites/TQPRJAnimatedSprite.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSpriteOpaque.h"
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/RecordingRenderer.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 using engine::Rect;
 using engine::RefPtr;
@@ -38,12 +37,9 @@ class CountdownSprite : public TQPRJAnimatedSprite {
     void setDigit(uint16_t digit) { frameNumber = digit; }
 };
 
-class TQAnimatedSpriteTest : public ::testing::Test {
+class TQAnimatedSpriteTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
-        engine::Director::purgeInstance();
-        SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
         sheet = makeTexture(256, 256);
         otherSheet = makeTexture(64, 64);
         // Frames 0 to 5 of every prefix of the table, each at its own place on the sheet.
@@ -60,10 +56,7 @@ class TQAnimatedSpriteTest : public ::testing::Test {
     void TearDown() override {
         sheet = nullptr;
         otherSheet = nullptr;
-        SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().drain();
-        engine::Director::purgeInstance();
+        SingleInstancesTest::TearDown();
     }
 
     static RefPtr<Texture2D> makeTexture(unsigned width, unsigned height) {

@@ -15,6 +15,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Every test runs on a recording player, a settings store of its own and a resource root whose
 // sound directory holds (empty) files for the names used here.
-class TQAudioEngineTest : public ::testing::Test {
+class TQAudioEngineTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -40,15 +41,6 @@ class TQAudioEngineTest : public ::testing::Test {
         }
         TQSettingsManager::sharedManager()->load();
         installRecorder();
-    }
-
-    void TearDown() override {
-        TQAudioEngine::purgeEngine();
-        AudioPlayer::end();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
-        engine::Director::purgeInstance();
     }
 
     void installRecorder() {

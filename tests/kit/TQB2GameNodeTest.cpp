@@ -1009,7 +1009,6 @@ TEST_F(TQB2GameNodeTest, ARestartBuildsAFreshSceneForTheSameLevel) {
     ASSERT_NE(current, nullptr);
     EXPECT_NE(current, game);
     EXPECT_EQ(current->getFilesName(), "no_such_level.svg");
-    TQScenesManager::purgeManager();
     StringToSceneConverter::unregisterAllScenes();
 }
 

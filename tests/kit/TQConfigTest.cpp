@@ -7,16 +7,11 @@
 
 #include "../engine/FileTestSupport.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
-class TQConfigTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        TQConfig::purge();
-        engine::FileUtils::destroyInstance();
-    }
-};
+class TQConfigTest : public tlmtest::KitSingleInstancesTest {};
 
 // The shipped configuration holds every value the services need, each of the shape its
 // service expects.

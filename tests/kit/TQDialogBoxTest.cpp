@@ -44,7 +44,6 @@ class TQDialogBoxTest : public UiTest {
         target->autorelease();
     }
     void TearDown() override {
-        TQDialogBoxManager::purgeManager();
         scene = nullptr;
         UiTest::TearDown();
     }
@@ -218,7 +217,6 @@ TEST_F(TQDialogBoxTest, TheGameManagersMessagesAreDialogBoxes) {
     EXPECT_FLOAT_EQ(first->getTextLabel()->getScale(), 0.5f);
     EXPECT_FLOAT_EQ(first->getAutoHideDelay(), 2.0f);
     EXPECT_EQ(dynamic_cast<engine::LabelProtocol*>(second->getTitleLabel())->getString(), "Title");
-    TQGKGameManager::purgeManager();
 }
 
 }  // namespace

@@ -10,25 +10,19 @@
 #include <vector>
 
 #include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/RecordingRenderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/SingleInstances.h"
 
 namespace {
 
 using engine::RefPtr;
 using engine::Vec2;
 
-class TQFilledPolygonTest : public ::testing::Test {
+class TQFilledPolygonTest : public tlmtest::SingleInstancesTest {
   protected:
-    void SetUp() override { engine::Director::purgeInstance(); }
-    void TearDown() override {
-        engine::AutoreleasePool::current().drain();
-        engine::Director::purgeInstance();
-    }
-
     // A texture of `width` x `height` pixels made at content scale `scale`.
     static RefPtr<engine::Texture2D> texture(unsigned width, unsigned height, float scale = 1.0f) {
         engine::Director::getInstance()->setContentScaleFactor(scale);

@@ -9,13 +9,15 @@
 #include "RecordingPlatformBridge.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
 using kit::test::RecordingPlatformBridge;
 
-TEST(TQMobileAppTrackingTest, FirstLaunchIsAnInstallANewVersionAnUpdateOtherwiseNothing) {
+class TQMobileAppTrackingTest : public tlmtest::KitSingleInstancesTest {};
+
+TEST_F(TQMobileAppTrackingTest, FirstLaunchIsAnInstallANewVersionAnUpdateOtherwiseNothing) {
     struct Case {
         const char* name;
         int launchCount;            // "ncs_tqgk_alc"; < 0: never set
@@ -54,10 +56,8 @@ TEST(TQMobileAppTrackingTest, FirstLaunchIsAnInstallANewVersionAnUpdateOtherwise
         }
         EXPECT_EQ(bridge.calls, expected);
 
-        TQMobileAppTracking::purgeManager();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
+        // The next case is another device: nothing of this one's launch is left.
+        tlmtest::resetKitInstances();
     }
 }
 

@@ -14,12 +14,16 @@
 #include "TQGameKit/services/TQFacebookSDK.h"
 #include "TQGameKit/services/TQPlatformHelper.h"
 #include "TQGameKit/services/TQTestFlightSDK.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
 using kit::test::RecordingPlatformBridge;
 
-TEST(TQPlatformServicesTest, EachOperationReachesTheBridgeWithItsArguments) {
+// The managers asked here (connectivity) are made again for every test.
+class TQPlatformServicesTest : public tlmtest::KitSingleInstancesTest {};
+
+TEST_F(TQPlatformServicesTest, EachOperationReachesTheBridgeWithItsArguments) {
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -66,7 +70,7 @@ TEST(TQPlatformServicesTest, EachOperationReachesTheBridgeWithItsArguments) {
     }
 }
 
-TEST(TQPlatformServicesTest, ConnectivityAnswersWhatThePlatformReports) {
+TEST_F(TQPlatformServicesTest, ConnectivityAnswersWhatThePlatformReports) {
     RecordingPlatformBridge bridge;
     TQConnectivityManager* connectivity = TQConnectivityManager::sharedManager();
     bridge.networkAvailable = true;
@@ -74,10 +78,9 @@ TEST(TQPlatformServicesTest, ConnectivityAnswersWhatThePlatformReports) {
     bridge.networkAvailable = false;
     EXPECT_FALSE(connectivity->isInternetAvailable());
     EXPECT_EQ(bridge.calls.size(), 2u) << "asked every time, never cached";
-    TQConnectivityManager::purgeManager();
 }
 
-TEST(TQPlatformServicesTest, WithoutABridgeNothingLeavesAndQueriesAnswerFalse) {
+TEST_F(TQPlatformServicesTest, WithoutABridgeNothingLeavesAndQueriesAnswerFalse) {
     {
         RecordingPlatformBridge bridge;
         bridge.networkAvailable = true;
@@ -91,7 +94,6 @@ TEST(TQPlatformServicesTest, WithoutABridgeNothingLeavesAndQueriesAnswerFalse) {
     EXPECT_FALSE(absent->achievementsIsAvailable());
     TQPlatformHelper().openUrl("https://example.org");
     TQAnalytics::logEvent("Nobody_Listens", {{"a", "b"}});
-    TQConnectivityManager::purgeManager();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
@@ -19,18 +20,11 @@ using engine::ValueMap;
 using engine::Vec2;
 
 // Every test runs on a store file of its own in a fresh data directory.
-class TQSettingsManagerTest : public ::testing::Test {
+class TQSettingsManagerTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         startOver("test");
-    }
-    void TearDown() override { dropEverything(); }
-
-    static void dropEverything() {
-        TQSettingsManager::purgeManager();
-        KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     // The shared manager after `load`, as the application has it.
@@ -51,7 +45,7 @@ class TQSettingsManagerTest : public ::testing::Test {
 
     // Starts over in a data directory of its own (for the cases of a table).
     void startOver(const std::string& name) {
-        dropEverything();
+        tlmtest::resetKitInstances();
         engine::FileUtils::getInstance()->setWritablePath(dir / ("data-" + name));
     }
 

@@ -214,7 +214,6 @@ TEST_F(TQSocialGamingManagerTest, ShowingTheServicesListAndItsMessages) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "achievementsConnect"),
                   c.connects ? 1 : 0);
     }
-    TQGKGameManager::purgeManager();
 }
 
 TEST_F(TQSocialGamingManagerTest, AChangeOfSceneRemovesQueuedNotifications) {

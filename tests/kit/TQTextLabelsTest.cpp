@@ -14,11 +14,6 @@ namespace {
 
 class TQTextLabelsTest : public UiTest {
   protected:
-    void TearDown() override {
-        TQTextManager::purgeManager();
-        engine::Device::setLanguageCode("");
-        UiTest::TearDown();
-    }
     static void loadLanguage(const std::string& language) {
         TQTextManager::purgeManager();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(TLM_FIXTURES_DIR) +

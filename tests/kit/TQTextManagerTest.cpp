@@ -8,21 +8,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
 // Each fixture folder holds one "tqtm_loc.plist"; the device language is set as a host would.
-class TQTextManagerTest : public ::testing::Test {
+class TQTextManagerTest : public tlmtest::KitSingleInstancesTest {
   protected:
-    void TearDown() override {
-        TQTextManager::purgeManager();
-        engine::Device::setLanguageCode("");
-        engine::FileUtils::destroyInstance();
-    }
-
     static TQTextManager* loadWith(const std::string& fixtureFolder, const std::string& language) {
-        TQTextManager::purgeManager();
-        engine::FileUtils::destroyInstance();
+        tlmtest::resetKitInstances();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(TLM_FIXTURES_DIR) + "/" +
                                                           fixtureFolder);
         engine::Device::setLanguageCode(language);
@@ -173,8 +167,7 @@ TEST_F(TQTextManagerTest, ShippedFileCoversTheKitLines) {
     for (const char* language :
          {"en", "zh", "fr", "it", "de", "es", "ru", "ko", "ja", "hu", "pt", "ar"}) {
         SCOPED_TRACE(language);
-        TQTextManager::purgeManager();
-        engine::FileUtils::destroyInstance();
+        tlmtest::resetKitInstances();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(TLM_FIXTURES_DIR) +
                                                           "/../../assets");
         engine::FileUtils::getInstance()->setSearchPaths({"res_common"});

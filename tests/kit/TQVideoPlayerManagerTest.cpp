@@ -8,9 +8,9 @@
 #include "../engine/FileTestSupport.h"
 #include "RecordingPlatformBridge.h"
 #include "TQGameKit/services/TQAudioMuteSwitch.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
@@ -37,20 +37,13 @@ class CountingDelegate : public TQVideoPlayerDelegateProtocol {
     int ended = 0;
 };
 
-class TQVideoPlayerManagerTest : public ::testing::Test {
+class TQVideoPlayerManagerTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(directory.isValid());
         engine::test::writeText(directory / "intro.mp4", "not really a video");
         engine::FileUtils::getInstance()->setResourceRoot(directory.getPath());
-        engine::MainThreadQueue::getInstance()->clear();
         director()->startAnimation();
-    }
-    void TearDown() override {
-        TQVideoPlayerManager::purgeManager();
-        engine::MainThreadQueue::getInstance()->clear();
-        engine::FileUtils::destroyInstance();
-        engine::Director::purgeInstance();
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
     static TQVideoPlayerManager* player() { return TQVideoPlayerManager::sharedManager(); }

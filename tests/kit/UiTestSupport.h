@@ -20,10 +20,11 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/BMFontConfiguration.h"
+#include "tests/support/KitSingleInstances.h"
 
 // A headless host with a recording audio player, a settings store and a resource root of its
 // own (the click sounds exist as empty files), and picture frames registered by hand.
-class UiTest : public ::testing::Test {
+class UiTest : public tlmtest::KitSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -37,18 +38,6 @@ class UiTest : public ::testing::Test {
         TQSettingsManager::sharedManager()->load();
         audio = static_cast<engine::RecordingAudioPlayer*>(
             engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>()));
-    }
-
-    void TearDown() override {
-        engine::AutoreleasePool::current().drain();
-        TQAudioEngine::purgeEngine();
-        engine::AudioPlayer::end();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::BMFontConfiguration::purgeCache();
-        TQSettingsManager::purgeManager();
-        engine::KeyValueStore::purgeInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     // A frame of `w` x `h` points on a texture of its own, under `name`.
