@@ -204,39 +204,44 @@ TEST_F(TQB2SVGParserGeometryTest, UnitConversionFlipsY) {
     EXPECT_FLOAT_EQ(parser.getDocumentSize().height, 320.0f);
 }
 
-TEST_F(TQB2SVGParserGeometryTest, TriangleBackToStartHasThreeEdgesCounterClockwiseFromTopLeft) {
-    b2Body* body = loadOneBody("triangle_back_to_start.svg");
-    ASSERT_NE(body, nullptr);
-    expectVec(body->GetPosition(), b2Vec2(0.5f, 0.5f));
-    EXPECT_FLOAT_EQ(body->GetAngle(), 0.0f);
-    expectLoop(body, {b2Vec2(-0.5f, 0.5f), b2Vec2(0.5f, -0.5f), b2Vec2(0.5f, 0.5f)});
-}
-
-TEST_F(TQB2SVGParserGeometryTest, RelativeCommandsDrawOnlyTheClose) {
-    b2Body* body = loadOneBody("triangle_relative_commands.svg");
-    ASSERT_NE(body, nullptr);
-    // The M point (0, 0) is the world point (0, 1); one edge of zero length there.
-    expectVec(body->GetPosition(), b2Vec2(0.0f, 1.0f));
-    expectLoop(body, {b2Vec2(0.0f, 0.0f)});
-}
-
-TEST_F(TQB2SVGParserGeometryTest, OutlineIsTheSameWhicheverWayItWasDrawn) {
-    ASSERT_TRUE(load("squares_drawn_both_ways.svg"));
-    const std::vector<b2Body*> bodies = svgtest::bodiesInCreationOrder(world);
-    ASSERT_EQ(bodies.size(), 2u);
-    for (b2Body* body : bodies) {
-        expectVec(body->GetPosition(), b2Vec2(0.5f, 0.5f));
-        expectLoop(body, {b2Vec2(-0.5f, 0.5f), b2Vec2(-0.5f, -0.5f), b2Vec2(0.5f, -0.5f),
-                          b2Vec2(0.5f, 0.5f)});
+// Path outlines in their normal form: one closed loop of edges, counter-clockwise from the
+// top-left vertex, around the body placed at the outline's centre, whatever way they were drawn.
+TEST_F(TQB2SVGParserGeometryTest, FixturePathsGiveTheirOutlinesInNormalForm) {
+    struct Case {
+        const char* file;
+        size_t bodies;  // each with the same position and outline
+        b2Vec2 position;
+        std::vector<b2Vec2> loop;
+    };
+    const Case kCases[] = {
+        {"triangle_back_to_start.svg",
+         1,
+         {0.5f, 0.5f},
+         {{-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}}},
+        // The M point (0, 0) is the world point (0, 1); one edge of zero length there.
+        {"triangle_relative_commands.svg", 1, {0.0f, 1.0f}, {{0.0f, 0.0f}}},
+        // Drawn clockwise and anticlockwise on screen: the same outline.
+        {"squares_drawn_both_ways.svg",
+         2,
+         {0.5f, 0.5f},
+         {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}}},
+        // translate(40,-40): one metre higher than untranslated, and the x offset is not carried.
+        {"triangle_translated.svg", 1, {0.5f, 1.5f}, {{-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        b2World fresh(b2Vec2(0.0f, -10.0f));
+        TQB2SVGParser reader;
+        const TQB2SVGParserSettings settings = svgtest::gameSettings();
+        ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &delegate));
+        const std::vector<b2Body*> bodies = svgtest::bodiesInCreationOrder(fresh);
+        ASSERT_EQ(bodies.size(), c.bodies);
+        for (b2Body* body : bodies) {
+            expectVec(body->GetPosition(), c.position);
+            EXPECT_FLOAT_EQ(body->GetAngle(), 0.0f);
+            expectLoop(body, c.loop);
+        }
     }
-}
-
-TEST_F(TQB2SVGParserGeometryTest, PathKeepsItsWrittenXButMovesWithTheVerticalTranslation) {
-    b2Body* body = loadOneBody("triangle_translated.svg");
-    ASSERT_NE(body, nullptr);
-    // translate(40,-40): one metre higher than untranslated, and the x offset is not carried.
-    expectVec(body->GetPosition(), b2Vec2(0.5f, 1.5f));
-    expectLoop(body, {b2Vec2(-0.5f, 0.5f), b2Vec2(0.5f, -0.5f), b2Vec2(0.5f, 0.5f)});
 }
 
 TEST_F(TQB2SVGParserGeometryTest, CurveAddsSixEdgesTheFirstOfZeroLength) {
@@ -287,6 +292,7 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
         const char* layer;
         b2Vec2 position;
         float angle;
+        const char* file = nullptr;  // read from this fixture instead of the attributes
     };
     const Case kCases[] = {
         {"80x40 at the origin",
@@ -329,6 +335,8 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
          "",
          {2.0f, 7.0f},
          0.0f},
+        {"the fixture file", "", "", {1.0f, 7.5f}, 0.0f, "rect_80x40.svg"},
+        {"the fixture file turned", "", "", {-0.5f, 7.0f}, -kPi / 2.0f, "rect_rotate_90.svg"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -336,9 +344,14 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
         TQB2SVGParser reader;
         reader.setWorld(&fresh);
         reader.setDelegate(&delegate);
-        const std::string text =
-            document(physicsLayer(std::string("<rect ") + c.attributes + "/>", c.layer));
-        ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
+        if (c.file) {
+            const TQB2SVGParserSettings settings = svgtest::gameSettings();
+            ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &delegate));
+        } else {
+            const std::string text =
+                document(physicsLayer(std::string("<rect ") + c.attributes + "/>", c.layer));
+            ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
+        }
         ASSERT_EQ(fresh.GetBodyCount(), 1);
         b2Body* body = fresh.GetBodyList();
         expectVec(body->GetPosition(), c.position, 1e-5f);
@@ -352,10 +365,6 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
         expectVec(box->m_vertices[2], b2Vec2(1.0f, 0.5f));
         expectVec(box->m_vertices[3], b2Vec2(-1.0f, 0.5f));
     }
-
-    b2Body* body = loadOneBody("rect_80x40.svg");
-    ASSERT_NE(body, nullptr);
-    expectVec(body->GetPosition(), b2Vec2(1.0f, 7.5f));
 }
 
 TEST_F(TQB2SVGParserGeometryTest, LayerTranslationMovesOnlyItsOwnChildren) {
@@ -365,12 +374,6 @@ TEST_F(TQB2SVGParserGeometryTest, LayerTranslationMovesOnlyItsOwnChildren) {
     EXPECT_FLOAT_EQ(bodies[0]->GetPosition().y - bodies[1]->GetPosition().y, 0.5f);
     EXPECT_FLOAT_EQ(bodies[1]->GetPosition().y, 7.5f);
     EXPECT_EQ(parser.getTransformStackTop(), 0);
-}
-
-TEST_F(TQB2SVGParserGeometryTest, RotateNinetyGivesMinusHalfPi) {
-    b2Body* body = loadOneBody("rect_rotate_90.svg");
-    ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(body->GetAngle(), -kPi / 2.0f, 1e-6f);
 }
 
 TEST_F(TQB2SVGParserGeometryTest, EdgeAndPointRectangles) {
