@@ -115,6 +115,26 @@ inline TQB2SVGParserSettings gameSettings() {
     return TQB2SVGParserSettings{};
 }
 
+// A reader with a world and a recorder of its own, for one case of a table: nothing of one case
+// reaches the next.
+struct FreshReader {
+    // `file` from the resource root, with the default settings.
+    bool load(const std::string& file) {
+        const TQB2SVGParserSettings settings;
+        return reader.loadSVGFilename(file, &world, &settings, &recorder);
+    }
+    // A document in memory, with the settings the reader has.
+    bool unpack(const std::string& text) {
+        reader.setWorld(&world);
+        reader.setDelegate(&recorder);
+        return reader.unpackSVGData(text.data(), text.size());
+    }
+
+    b2World world{b2Vec2(0.0f, -10.0f)};
+    RecordingSVGDelegate recorder;
+    TQB2SVGParser reader;
+};
+
 class SVGParserTest : public tlmtest::SingleInstancesTest {
   protected:
     // Content size of the "tree.png" frame, in points.

@@ -230,11 +230,9 @@ TEST_F(TQB2SVGParserGeometryTest, FixturePathsGiveTheirOutlinesInNormalForm) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        TQB2SVGParser reader;
-        const TQB2SVGParserSettings settings = svgtest::gameSettings();
-        ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &delegate));
-        const std::vector<b2Body*> bodies = svgtest::bodiesInCreationOrder(fresh);
+        svgtest::FreshReader read;
+        ASSERT_TRUE(read.load(c.file));
+        const std::vector<b2Body*> bodies = svgtest::bodiesInCreationOrder(read.world);
         ASSERT_EQ(bodies.size(), c.bodies);
         for (b2Body* body : bodies) {
             expectVec(body->GetPosition(), c.position);
@@ -340,20 +338,16 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&delegate);
+        svgtest::FreshReader read;
         if (c.file) {
-            const TQB2SVGParserSettings settings = svgtest::gameSettings();
-            ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &delegate));
+            ASSERT_TRUE(read.load(c.file));
         } else {
             const std::string text =
                 document(physicsLayer(std::string("<rect ") + c.attributes + "/>", c.layer));
-            ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
+            ASSERT_TRUE(read.unpack(text));
         }
-        ASSERT_EQ(fresh.GetBodyCount(), 1);
-        b2Body* body = fresh.GetBodyList();
+        ASSERT_EQ(read.world.GetBodyCount(), 1);
+        b2Body* body = read.world.GetBodyList();
         expectVec(body->GetPosition(), c.position, 1e-5f);
         EXPECT_NEAR(body->GetAngle(), c.angle, 1e-6f);
         ASSERT_EQ(body->GetFixtureList()->GetType(), b2Shape::e_polygon);
@@ -406,16 +400,13 @@ TEST_F(TQB2SVGParserGeometryTest, EllipseBecomesACircle) {
     expectVec(circle->m_p, b2Vec2(0.0f, 0.0f));
 
     // The transform's scale enters the radius: (2 * 40 + 1 * 20) / 2 / 40.
-    b2World fresh(b2Vec2(0.0f, -10.0f));
-    TQB2SVGParser reader;
-    reader.setWorld(&fresh);
-    reader.setDelegate(&delegate);
+    svgtest::FreshReader read;
     const std::string text = document(physicsLayer(
         "<path sodipodi:type=\"arc\" sodipodi:cx=\"0\" sodipodi:cy=\"0\" sodipodi:rx=\"40\" "
         "sodipodi:ry=\"20\" transform=\"scale(2,1)\"/>"));
-    ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
-    ASSERT_EQ(fresh.GetBodyCount(), 1);
-    EXPECT_FLOAT_EQ(fresh.GetBodyList()->GetFixtureList()->GetShape()->m_radius, 1.25f);
+    ASSERT_TRUE(read.unpack(text));
+    ASSERT_EQ(read.world.GetBodyCount(), 1);
+    EXPECT_FLOAT_EQ(read.world.GetBodyList()->GetFixtureList()->GetShape()->m_radius, 1.25f);
 }
 
 }  // namespace

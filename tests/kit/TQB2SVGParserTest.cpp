@@ -55,19 +55,16 @@ TEST_F(TQB2SVGParserTest, ReadsPlainCompressedAndFallbackFiles) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        const TQB2SVGParserSettings settings;
-        ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &recorder));
-        ASSERT_EQ(fresh.GetBodyCount(), 1);
-        EXPECT_FLOAT_EQ(fresh.GetBodyList()->GetPosition().x, c.position.x);
-        EXPECT_FLOAT_EQ(fresh.GetBodyList()->GetPosition().y, c.position.y);
+        svgtest::FreshReader read;
+        ASSERT_TRUE(read.load(c.file));
+        ASSERT_EQ(read.world.GetBodyCount(), 1);
+        EXPECT_FLOAT_EQ(read.world.GetBodyList()->GetPosition().x, c.position.x);
+        EXPECT_FLOAT_EQ(read.world.GetBodyList()->GetPosition().y, c.position.y);
         if (c.gameData != nullptr) {
-            ASSERT_EQ(recorder.calls.size(), 1u);
-            EXPECT_EQ(recorder.calls[0].text, c.gameData);
+            ASSERT_EQ(read.recorder.calls.size(), 1u);
+            EXPECT_EQ(read.recorder.calls[0].text, c.gameData);
         } else {
-            EXPECT_TRUE(recorder.calls.empty());
+            EXPECT_TRUE(read.recorder.calls.empty());
         }
     }
 }
@@ -88,13 +85,10 @@ TEST_F(TQB2SVGParserTest, FilesThatCannotBeReadFailWithoutCallbacks) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        const TQB2SVGParserSettings settings;
-        EXPECT_FALSE(reader.loadSVGFilename(c.file, &fresh, &settings, &recorder));
-        EXPECT_EQ(fresh.GetBodyCount(), 0);
-        EXPECT_TRUE(recorder.calls.empty());
+        svgtest::FreshReader read;
+        EXPECT_FALSE(read.load(c.file));
+        EXPECT_EQ(read.world.GetBodyCount(), 0);
+        EXPECT_TRUE(read.recorder.calls.empty());
     }
 }
 
@@ -174,20 +168,16 @@ TEST_F(TQB2SVGParserTest, DocumentsBeyondTheLimitsAreRefusedBeforeAnythingIsMade
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&recorder);
-        reader.setSettings(svgtest::gameSettings());
+        svgtest::FreshReader read;
+        read.reader.setSettings(svgtest::gameSettings());
         const std::string text = document(c.body);
-        EXPECT_EQ(reader.unpackSVGData(text.data(), text.size()), c.loads);
-        EXPECT_EQ(reader.getError(), c.error);
+        EXPECT_EQ(read.unpack(text), c.loads);
+        EXPECT_EQ(read.reader.getError(), c.error);
         if (!c.loads) {
-            EXPECT_EQ(fresh.GetBodyCount(), 0);
-            EXPECT_TRUE(recorder.calls.empty());
+            EXPECT_EQ(read.world.GetBodyCount(), 0);
+            EXPECT_TRUE(read.recorder.calls.empty());
         }
-        recorder.calls.clear();
+        read.recorder.calls.clear();
         engine::AutoreleasePool::current().drain();
     }
 }
@@ -256,14 +246,10 @@ TEST_F(TQB2SVGParserTest, NoGlobalParametersWithoutGameConfigAndNoCallbackWithou
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&recorder);
-        ASSERT_TRUE(reader.unpackSVGData(c.text.data(), c.text.size()));
-        EXPECT_EQ(static_cast<size_t>(fresh.GetBodyCount()), c.bodies);
-        EXPECT_EQ(recorder.calls.size(), c.calls);
+        svgtest::FreshReader read;
+        ASSERT_TRUE(read.unpack(c.text));
+        EXPECT_EQ(static_cast<size_t>(read.world.GetBodyCount()), c.bodies);
+        EXPECT_EQ(read.recorder.calls.size(), c.calls);
     }
 }
 
@@ -337,17 +323,13 @@ TEST_F(TQB2SVGParserTest, PhysicsKeysApplyInTheOrderWritten) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&recorder);
+        svgtest::FreshReader read;
         const std::string text = document(
             physicsLayer(std::string("<rect id=\"r\" width=\"80\" height=\"40\" physics=\"") +
                          c.physics + "\"/>"));
-        ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
-        ASSERT_EQ(fresh.GetBodyCount(), 1);
-        b2Body* body = fresh.GetBodyList();
+        ASSERT_TRUE(read.unpack(text));
+        ASSERT_EQ(read.world.GetBodyCount(), 1);
+        b2Body* body = read.world.GetBodyList();
         b2Fixture* fixture = body->GetFixtureList();
         EXPECT_EQ(body->GetType(), c.type);
         EXPECT_FLOAT_EQ(body->GetMass(), c.mass);
@@ -357,7 +339,7 @@ TEST_F(TQB2SVGParserTest, PhysicsKeysApplyInTheOrderWritten) {
         EXPECT_FLOAT_EQ(fixture->GetRestitution(), c.restitution);
         EXPECT_FLOAT_EQ(fixture->GetFriction(), c.friction);
         EXPECT_FLOAT_EQ(fixture->GetDensity(), c.density);
-        EXPECT_EQ(reader.getSkippedItems().size(), c.skipped);
+        EXPECT_EQ(read.reader.getSkippedItems().size(), c.skipped);
     }
 }
 
@@ -398,15 +380,11 @@ TEST_F(TQB2SVGParserTest, OnlyTopLevelGroupsWithACaseSensitivePrefixAreLayers) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&recorder);
+        svgtest::FreshReader read;
         const std::string text = document(c.body);
-        ASSERT_TRUE(reader.unpackSVGData(text.data(), text.size()));
-        EXPECT_EQ(fresh.GetBodyCount(), c.bodies);
-        EXPECT_EQ(recorder.calls.size(), static_cast<size_t>(c.bodies));
+        ASSERT_TRUE(read.unpack(text));
+        EXPECT_EQ(read.world.GetBodyCount(), c.bodies);
+        EXPECT_EQ(read.recorder.calls.size(), static_cast<size_t>(c.bodies));
     }
     // And the fixture file of the capital-P label.
     ASSERT_TRUE(load("label_capital_physics.svg"));
@@ -607,26 +585,22 @@ TEST_F(TQB2SVGParserTest, BadDocumentsFailOrSkipTheirBadShapesAndNeverHurtBox2D)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        reader.setWorld(&fresh);
-        reader.setDelegate(&recorder);
-        EXPECT_EQ(reader.unpackSVGData(c.text.data(), c.text.size()), c.loads);
-        EXPECT_EQ(fresh.GetBodyCount(), c.bodies);
-        EXPECT_EQ(reader.getSkippedItems().size(), c.skipped);
-        for (const auto& item : reader.getSkippedItems()) {
+        svgtest::FreshReader read;
+        EXPECT_EQ(read.unpack(c.text), c.loads);
+        EXPECT_EQ(read.world.GetBodyCount(), c.bodies);
+        EXPECT_EQ(read.reader.getSkippedItems().size(), c.skipped);
+        for (const auto& item : read.reader.getSkippedItems()) {
             EXPECT_FALSE(item.reason.empty());
         }
         // Every body Box2D received takes a mass and simulates.
-        for (b2Body* body = fresh.GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Body* body = read.world.GetBodyList(); body != nullptr; body = body->GetNext()) {
             body->SetType(b2_dynamicBody);
             EXPECT_TRUE(std::isfinite(body->GetMass()));
         }
         for (int i = 0; i < 10; ++i) {
-            fresh.Step(1.0f / 60.0f, 8, 3);
+            read.world.Step(1.0f / 60.0f, 8, 3);
         }
-        for (b2Body* body = fresh.GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Body* body = read.world.GetBodyList(); body != nullptr; body = body->GetNext()) {
             EXPECT_TRUE(std::isfinite(body->GetPosition().x));
             EXPECT_TRUE(std::isfinite(body->GetPosition().y));
         }
@@ -645,15 +619,12 @@ TEST_F(TQB2SVGParserTest, MalformedFixtureFilesSkipOnlyTheirBadShape) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        b2World fresh(b2Vec2(0.0f, -10.0f));
-        svgtest::RecordingSVGDelegate recorder;
-        TQB2SVGParser reader;
-        const TQB2SVGParserSettings settings;
-        ASSERT_TRUE(reader.loadSVGFilename(c.file, &fresh, &settings, &recorder));
-        EXPECT_EQ(fresh.GetBodyCount(), 1);
-        ASSERT_EQ(reader.getSkippedItems().size(), 1u);
-        EXPECT_EQ(reader.getSkippedItems()[0].element, c.skippedElement);
-        EXPECT_EQ(reader.getSkippedItems()[0].line, 4);
+        svgtest::FreshReader read;
+        ASSERT_TRUE(read.load(c.file));
+        EXPECT_EQ(read.world.GetBodyCount(), 1);
+        ASSERT_EQ(read.reader.getSkippedItems().size(), 1u);
+        EXPECT_EQ(read.reader.getSkippedItems()[0].element, c.skippedElement);
+        EXPECT_EQ(read.reader.getSkippedItems()[0].line, 4);
     }
 }
 
