@@ -6,35 +6,29 @@
 set(objects ${TLM_REPLAYS}/objects)
 set(saved_all "\"chickens\":{\"lost\":0,\"saved\":3,\"total\":3}")
 set(one_lost "\"chickens\":{\"lost\":1,\"saved\":2,\"total\":3}")
-tlm_replay_test(objects_gate 0 "${saved_all}.*\"state\":\"won\""
-    ARGS --headless --level ${objects}/gate_opened_by_box.svg
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1500 --report --stop-at-end)
-tlm_replay_test(objects_flute 0 "${saved_all}.*\"state\":\"won\""
-    ARGS --headless --level ${objects}/flute_over_the_wall.svg
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1500 --report --stop-at-end)
-tlm_replay_test(objects_magicbox 0 "${saved_all}.*\"state\":\"won\""
-    ARGS --headless --level ${objects}/magicbox_lifted_away.svg
-        --replay ${objects}/grab_hero_at_the_box.replay --frames 1500 --report --stop-at-end)
-tlm_replay_test(objects_geyser 0 "${saved_all}.*\"state\":\"won\""
-    ARGS --headless --level ${objects}/geyser_lifts_the_flock.svg
-        --replay ${objects}/rub_the_stone.replay --frames 2400 --report --stop-at-end)
+set(grab_once ${TLM_REPLAYS}/grab_hero_once.replay)
+tlm_level_replay(objects_gate ${objects}/gate_opened_by_box.svg ${grab_once} 1500
+    "${saved_all}.*\"state\":\"won\"" STOP_AT_END)
+tlm_level_replay(objects_flute ${objects}/flute_over_the_wall.svg ${grab_once} 1500
+    "${saved_all}.*\"state\":\"won\"" STOP_AT_END)
+tlm_level_replay(objects_magicbox ${objects}/magicbox_lifted_away.svg
+    ${objects}/grab_hero_at_the_box.replay 1500 "${saved_all}.*\"state\":\"won\"" STOP_AT_END)
+tlm_level_replay(objects_geyser ${objects}/geyser_lifts_the_flock.svg
+    ${objects}/rub_the_stone.replay 2400 "${saved_all}.*\"state\":\"won\"" STOP_AT_END)
 # Without the rubbing the geyser sleeps and the flock waits at the foot of the ledge.
-tlm_replay_test(objects_geyser_asleep 0
-    "\"chickens\":{\"lost\":0,\"saved\":0,\"total\":3}.*\"state\":\"playing\""
-    ARGS --headless --level ${objects}/geyser_lifts_the_flock.svg
-        --replay ${objects}/grab_hero_at_the_stone.replay --frames 1200 --report)
+tlm_level_replay(objects_geyser_asleep ${objects}/geyser_lifts_the_flock.svg
+    ${objects}/grab_hero_at_the_stone.replay 1200
+    "\"chickens\":{\"lost\":0,\"saved\":0,\"total\":3}.*\"state\":\"playing\"")
 # The door closes with a chicken missing: the level neither wins nor ends.
-tlm_replay_test(objects_wood 0 "${one_lost}.*\"state\":\"playing\""
-    ARGS --headless --level ${objects}/wood_breaks.svg
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1500 --report)
-tlm_replay_test(objects_box 0 "${one_lost}.*\"state\":\"playing\""
-    ARGS --headless --level ${objects}/box_crushes_chicken.svg
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1500 --report)
+tlm_level_replay(objects_wood ${objects}/wood_breaks.svg ${grab_once} 1500
+    "${one_lost}.*\"state\":\"playing\"")
+tlm_level_replay(objects_box ${objects}/box_crushes_chicken.svg ${grab_once} 1500
+    "${one_lost}.*\"state\":\"playing\"")
 foreach(case "0;1" "1;2" "3;3")
     list(GET case 0 pieces)
     list(GET case 1 stars)
-    tlm_replay_test(objects_puzzle_${pieces} 0
+    tlm_level_replay(objects_puzzle_${pieces} ${objects}/puzzle_pieces_${pieces}.svg ${grab_once}
+        1500
         "${saved_all}.*\"puzzles\":{\"collected\":${pieces},\"total\":3}.*\"stars\":${stars},\"state\":\"won\""
-        ARGS --headless --level ${objects}/puzzle_pieces_${pieces}.svg
-            --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1500 --report --stop-at-end)
+        STOP_AT_END)
 endforeach()
