@@ -3,33 +3,30 @@
 #include <algorithm>
 
 #include "TQGameKit/services/TQAudioEngine.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/Scheduler.h"
 
 namespace {
 
 const char* const kTickKey = "tqae_fade_tick";
+const char* const kTockKey = "tqae_fade_tock";
 
 }  // namespace
 
-TQAEFadeOutBGMNode* TQAEFadeOutBGMNode::create() {
-    return createAutoreleased(new TQAEFadeOutBGMNode(),
-                              [&](TQAEFadeOutBGMNode* node) { return node->init(); });
+TQAEFadeOutBGMNode* TQAEFadeOutBGMNode::create(engine::Scheduler* scheduler) {
+    return createAutoreleased(new TQAEFadeOutBGMNode(), [&](TQAEFadeOutBGMNode* node) {
+        return node->initWithScheduler(scheduler);
+    });
 }
 
-bool TQAEFadeOutBGMNode::init() {
-    if (!Node::init()) {
+bool TQAEFadeOutBGMNode::initWithScheduler(engine::Scheduler* scheduler) {
+    if (!scheduler || !Node::init()) {
         return false;
     }
-    // A node outside the running scene has its timers and actions paused, so both go to the
-    // scheduler and the action manager directly, unpaused.
-    getScheduler()->schedule([this](float) { tick(); }, this, kTickInterval, false, kTickKey);
-    engine::Action* sequence = engine::Sequence::create(
-        {engine::DelayTime::create(kFadeDuration), engine::CallFunc::create([this] { tock(); })});
-    getActionManager()->addAction(sequence, this, false);
+    clock = scheduler;
+    // The start of the new music is scheduled first: in the frame where both are due it runs
+    // before the tick, which it cancels, so the last tick never lowers the new music.
+    clock->schedule([this](float) { tock(); }, this, 0.0f, 0, kFadeDuration, false, kTockKey);
+    clock->schedule([this](float) { tick(); }, this, kTickInterval, false, kTickKey);
     return true;
 }
 
@@ -43,6 +40,7 @@ void TQAEFadeOutBGMNode::tock() {
 }
 
 void TQAEFadeOutBGMNode::cancel() {
-    getScheduler()->unscheduleAllForTarget(this);
-    getActionManager()->removeAllActionsFromTarget(this);
+    if (clock) {
+        clock->unscheduleAllForTarget(this);
+    }
 }

@@ -129,7 +129,13 @@ void TQAudioEngine::replaceBGM(const std::string& name, bool loop, bool fade) {
         playNewBGM();
     } else {
         discardPendingFade();
-        pendingFade = TQAEFadeOutBGMNode::create();
+        // The fade runs on the player's scheduler; without one it cannot, and the music changes
+        // at once.
+        pendingFade = TQAEFadeOutBGMNode::create(engine::AudioPlayer::getScheduler());
+        if (!pendingFade) {
+            player()->stopMusic();
+            playNewBGM();
+        }
     }
     if (mute) {
         player()->pauseMusic();

@@ -379,4 +379,51 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return record && record->paused;
 }
 
+void ActionManager::moveTarget(Node* target, ActionManager& destination) {
+    TargetActions* record = impl->find(target);
+    if (!record || &destination == this) {
+        return;
+    }
+    Impl& to = *destination.impl;
+    if (!to.find(target)) {
+        target->retain();
+        to.indexByTarget[target] = to.records.size();
+        to.records.emplace_back();
+        to.records.back().target = target;
+        to.records.back().paused = record->paused;
+    }
+    const uint64_t addedInPass = to.updating ? to.pass : 0;
+    for (size_t i = 0; i < record->slotCount; ++i) {
+        ActionSlot& slot = record->slot(i);
+        Action* action = slot.action;
+        if (!action) {
+            continue;
+        }
+        // The destination takes its own reference; ours is dropped after the pass, as for a
+        // removal, but the action is not stopped: it goes on running there.
+        action->retain();
+        TargetActions& moved = *to.find(target);
+        if (slot.compact != ActionSlot::kObjectPath) {
+            moved.push({action, addedInPass, static_cast<uint32_t>(to.compact.size())});
+            to.compact.push_back(impl->compact[slot.compact]);
+            impl->compact[slot.compact].action = nullptr;
+            ++impl->deadCompact;
+        } else {
+            moved.push({action, addedInPass});
+        }
+        ++moved.live;
+        slot.action = nullptr;
+        --record->live;
+        if (action == impl->current) {
+            impl->currentRemoved = true;
+        }
+        impl->pendingReleases.push_back(action);
+    }
+    if (!record->dirty) {
+        record->dirty = true;
+        impl->dirtyTargets.push_back(target);
+    }
+    impl->sweep();
+}
+
 }  // namespace engine

@@ -48,6 +48,11 @@ class ActionManager : public Ref {
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // Hands the target's actions to `destination` as they run (started, with their progress
+    // and paused state), after what it already holds; none is stopped or started again. Used
+    // when a node moves to a tree driven by another action manager.
+    void moveTarget(Node* target, ActionManager& destination);
+
   private:
     struct Impl;
     Impl* impl;

@@ -8,37 +8,47 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
-#include "engine/director/Director.h"
 
 namespace engine {
 
 namespace {
 
-// The process-wide player and the scheduler that updates it. The scheduler is retained so that
-// the player can be unscheduled safely even after the director that owned it was purged.
+// The process-wide player and the scheduler given to update it. The scheduler is retained so
+// that the player can be unscheduled safely even after the director that owned it was purged.
 struct InstalledPlayer {
     std::unique_ptr<AudioPlayer> player;
     RefPtr<Scheduler> scheduler;
 
-    void reset(std::unique_ptr<AudioPlayer> next) {
+    void unscheduleFrom() {
         if (player && scheduler) {
             scheduler->unscheduleUpdate(player.get());
         }
-        scheduler = nullptr;
-        player = std::move(next);
-        if (player) {
-            scheduler = Director::getInstance()->getScheduler();
+    }
+
+    void scheduleOn() {
+        if (player && scheduler) {
             AudioPlayer* target = player.get();
             scheduler->scheduleUpdate(target, AudioPlayer::kUpdatePriority, false,
                                       [target](float dt) { target->update(dt); });
         }
     }
 
-    ~InstalledPlayer() {
-        if (player && scheduler) {
-            scheduler->unscheduleUpdate(player.get());
-        }
+    void reset(std::unique_ptr<AudioPlayer> next) {
+        unscheduleFrom();
+        player = std::move(next);
+        scheduleOn();
     }
+
+    void setScheduler(Scheduler* next) {
+        if (next == scheduler.get()) {
+            return;
+        }
+        unscheduleFrom();
+        scheduler = next;
+        scheduleOn();
+    }
+
+    ~InstalledPlayer() { unscheduleFrom(); }
 };
 
 InstalledPlayer& installed() {
@@ -68,6 +78,14 @@ AudioPlayer* AudioPlayer::setInstance(std::unique_ptr<AudioPlayer> player) {
 
 bool AudioPlayer::hasInstance() {
     return installed().player != nullptr;
+}
+
+void AudioPlayer::setScheduler(Scheduler* scheduler) {
+    installed().setScheduler(scheduler);
+}
+
+Scheduler* AudioPlayer::getScheduler() {
+    return installed().scheduler.get();
 }
 
 void AudioPlayer::end() {

@@ -5,19 +5,22 @@
 
 namespace engine {
 
+class Scheduler;
+
 // Sound playback: one music channel streamed from a file, and any number of short effects, each
 // identified by the id its play returned. Paths are full paths (resolving names is the caller's
 // business). Volumes and gains are linear amplitude factors (music and effects volumes 0 to 1,
 // gain 0 upward); pitch is a playback-rate factor (2 plays an octave higher and twice as fast);
 // pan runs from -1 (left) through 0 (centre) to 1 (right).
 //
-// One player is installed for the whole process; the director's scheduler calls its `update`
-// once per frame, which is where a streaming backend refills its music buffers.
+// One player is installed for the whole process; the scheduler it is given (the director gives
+// its own) calls its `update` once per frame, which is where a streaming backend refills its
+// music buffers.
 class AudioPlayer {
   public:
     // What an effect play returns when nothing could be played; real ids are never 0.
     static constexpr unsigned kInvalidEffectId = 0;
-    // Priority of the installed player's per-frame update in the director's scheduler.
+    // Priority of the installed player's per-frame update in its scheduler.
     static constexpr int kUpdatePriority = -1000;
 
     AudioPlayer(const AudioPlayer&) = delete;
@@ -28,11 +31,15 @@ class AudioPlayer {
     // The installed player; when none is installed yet, the default one is created, installed
     // and returned.
     static AudioPlayer* getInstance();
-    // Installs `player` (destroying the previous one) and schedules its update on the
-    // director's scheduler. Returns the installed player; null uninstalls.
+    // Installs `player` (destroying the previous one) and schedules its update on the given
+    // scheduler, if one was given. Returns the installed player; null uninstalls.
     static AudioPlayer* setInstance(std::unique_ptr<AudioPlayer> player);
     // True when a player is installed (getInstance would not create one).
     static bool hasInstance();
+    // The scheduler that calls the installed player's update, now and after later installs
+    // (the director gives its own when it is made, and null when it ends). Retained.
+    static void setScheduler(Scheduler* scheduler);
+    static Scheduler* getScheduler();
     // Destroys the installed player; the next getInstance creates a new default one.
     static void end();
     // The sound card through OpenAL when one can be opened; otherwise a recording player that

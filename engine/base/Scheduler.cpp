@@ -361,4 +361,33 @@ bool Scheduler::isTargetPaused(void* target) const {
     return record && record->paused;
 }
 
+void Scheduler::moveTarget(void* target, Scheduler& destination) {
+    TargetRecord* record = impl->find(target);
+    if (!record || &destination == this) {
+        return;
+    }
+    // Copies, not moves: the callback being copied may be the one running now.
+    if (UpdateEntry* update = record->update) {
+        destination.scheduleUpdate(target, update->priority, record->paused, update->callback);
+    }
+    TargetRecord* moved = destination.impl->findOrCreate(target, record->paused);
+    for (const auto& timer : record->timers) {
+        if (timer->removed) {
+            continue;
+        }
+        if (TimerEntry* old = moved->findTimer(timer->key)) {
+            destination.impl->removeTimer(moved, old);
+        }
+        auto copy = std::make_unique<TimerEntry>(*timer);
+        copy->scheduledInPass = destination.impl->updating ? destination.impl->pass : 0;
+        moved->timers.push_back(std::move(copy));
+        ++moved->liveTimers;
+    }
+    // An empty record (a target with nothing live) is dropped by the sweep.
+    destination.impl->recordsDirty = true;
+    destination.impl->sweep();
+    impl->removeAll(record);
+    impl->sweep();
+}
+
 }  // namespace engine

@@ -73,6 +73,11 @@ class Scheduler : public Ref {
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
 
+    // Hands the target's update and timers to `destination` as they stand (priority, callback,
+    // time accumulated, calls made, paused state), after what it already holds; nothing of the
+    // target is left here. Used when a node moves to a tree driven by another scheduler.
+    void moveTarget(void* target, Scheduler& destination);
+
   private:
     struct Impl;
     Impl* impl;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -54,6 +55,7 @@ void Director::purgeInstance() {
     AutoreleasePool::current().drain();
     director->touchDispatcher->removeAllDelegates();
     director->keypadDispatcher->removeAllDelegates();
+    AudioPlayer::setScheduler(nullptr);
     director->scheduler->unscheduleAll();
     director->actionManager->removeAllActions();
     AutoreleasePool::current().drain();
@@ -79,6 +81,7 @@ Director::Director() {
     ActionManager* actions = actionManager.get();
     scheduler->scheduleUpdate(actions, ActionManager::kSchedulerPriority, false,
                               [actions](float dt) { actions->update(dt); });
+    AudioPlayer::setScheduler(scheduler.get());
 
     touchDispatcher = new TouchDispatcher();
     keypadDispatcher = new KeypadDispatcher();
@@ -159,6 +162,7 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
+    scene->setScheduler(scheduler.get(), actionManager.get());
     runningScene = scene;
     nextScene = nullptr;
     scene->onEnter();
@@ -170,6 +174,9 @@ void Director::replaceScene(Scene* scene) {
         log(LogLevel::Warning, "Director: replaceScene called without a scene");
         return;
     }
+    // Given now rather than at the switch, so that what the scene asks for while it waits runs
+    // in the order it was asked for.
+    scene->setScheduler(scheduler.get(), actionManager.get());
     nextScene = scene;
 }
 

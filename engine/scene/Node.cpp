@@ -1,12 +1,12 @@
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -69,11 +69,148 @@ Node* Node::create() {
     return createAutoreleased(new Node(), [&](Node* node) { return node->init(); });
 }
 
-Node::Node() {
-    Director* director = Director::getInstance();
-    scheduler = director->getScheduler();
-    actionManager = director->getActionManager();
+// --- Held requests ----------------------------------------------------------------------------
+// A node without a time source keeps what it is asked to run here. Every request takes a number
+// from one counter shared by all nodes, so that a subtree placed at once hands its requests over
+// in the order they were made, as if each had gone to the scheduler when it was made.
+
+namespace {
+
+uint64_t heldRequestOrder = 0;
+
+}  // namespace
+
+struct Node::HeldRequests {
+    struct HeldAction {
+        uint64_t order;
+        RefPtr<Action> action;
+    };
+    struct HeldTimer {
+        uint64_t order;
+        std::string key;
+        Scheduler::Callback callback;
+        float interval;
+        unsigned repeat;
+        float delay;
+    };
+    std::vector<HeldAction> actions;
+    std::vector<HeldTimer> timers;
+    bool hasUpdate = false;
+    uint64_t updateOrder = 0;
+    int updatePriority = 0;
+
+    bool empty() const { return actions.empty() && timers.empty() && !hasUpdate; }
+
+    std::vector<HeldAction>::iterator findTagged(int actionTag) {
+        return std::find_if(actions.begin(), actions.end(), [actionTag](const HeldAction& held) {
+            return actionTag != Action::kInvalidTag && held.action->getTag() == actionTag;
+        });
+    }
+    std::vector<HeldTimer>::iterator findTimer(const std::string& key) {
+        return std::find_if(timers.begin(), timers.end(),
+                            [&key](const HeldTimer& timer) { return timer.key == key; });
+    }
+};
+
+// One held request of some node of a subtree being placed.
+struct Node::HandOver {
+    enum class Kind { Action, Update, Timer };
+    uint64_t order;
+    Kind kind;
+    Node* node;
+    size_t index;
+};
+
+Node::HeldRequests& Node::heldRequests() {
+    if (!held) {
+        held = std::make_unique<HeldRequests>();
+    }
+    return *held;
 }
+
+void Node::setScheduler(Scheduler* newScheduler, ActionManager* newActionManager) {
+    if (!newScheduler || !newActionManager) {
+        return;
+    }
+    std::vector<HandOver> handed;
+    takeTimeSource(newScheduler, newActionManager, handed);
+    if (handed.empty()) {
+        return;
+    }
+    std::sort(handed.begin(), handed.end(),
+              [](const HandOver& a, const HandOver& b) { return a.order < b.order; });
+    // The held requests are moved out first: what the scheduler or an action's start calls may
+    // ask for more, which then goes straight to the new time source.
+    std::vector<std::pair<Node*, std::unique_ptr<HeldRequests>>> taken;
+    for (const HandOver& item : handed) {
+        if (item.node->held) {
+            taken.emplace_back(item.node, std::move(item.node->held));
+        }
+    }
+    const auto requestsOf = [&taken](const Node* node) -> HeldRequests& {
+        for (auto& entry : taken) {
+            if (entry.first == node) {
+                return *entry.second;
+            }
+        }
+        return *taken.front().second;  // every handed node has an entry
+    };
+    for (const HandOver& item : handed) {
+        Node* node = item.node;
+        HeldRequests& requests = requestsOf(node);
+        const bool paused = !node->running || node->paused;
+        switch (item.kind) {
+            case HandOver::Kind::Action:
+                newActionManager->addAction(requests.actions[item.index].action.get(), node,
+                                            paused);
+                break;
+            case HandOver::Kind::Update:
+                newScheduler->scheduleUpdate(node, requests.updatePriority, paused,
+                                             [node](float dt) { node->update(dt); });
+                break;
+            case HandOver::Kind::Timer: {
+                HeldRequests::HeldTimer& timer = requests.timers[item.index];
+                newScheduler->schedule(std::move(timer.callback), node, timer.interval,
+                                       timer.repeat, timer.delay, paused, timer.key);
+                break;
+            }
+        }
+    }
+}
+
+void Node::takeTimeSource(Scheduler* newScheduler, ActionManager* newActionManager,
+                          std::vector<HandOver>& handed) {
+    if (scheduler == newScheduler && actionManager == newActionManager) {
+        // A node only gets its time source with its subtree, so its descendants have it too.
+        return;
+    }
+    RefPtr<Scheduler> oldScheduler = scheduler;
+    RefPtr<ActionManager> oldActionManager = actionManager;
+    scheduler = newScheduler;
+    actionManager = newActionManager;
+    if (oldScheduler) {
+        oldScheduler->moveTarget(this, *newScheduler);
+    }
+    if (oldActionManager) {
+        oldActionManager->moveTarget(this, *newActionManager);
+    }
+    if (held) {
+        for (size_t i = 0; i < held->actions.size(); ++i) {
+            handed.push_back({held->actions[i].order, HandOver::Kind::Action, this, i});
+        }
+        if (held->hasUpdate) {
+            handed.push_back({held->updateOrder, HandOver::Kind::Update, this, 0});
+        }
+        for (size_t i = 0; i < held->timers.size(); ++i) {
+            handed.push_back({held->timers[i].order, HandOver::Kind::Timer, this, i});
+        }
+    }
+    for (const RefPtr<Node>& child : children) {
+        child->takeTimeSource(newScheduler, newActionManager, handed);
+    }
+}
+
+Node::Node() = default;
 
 bool Node::init() {
     return true;
@@ -118,6 +255,9 @@ void Node::addChild(Node* child, int z, int childTag) {
     }
     child->tag = childTag;
     insertChild(child, z);
+    if (scheduler) {
+        child->setScheduler(scheduler.get(), actionManager.get());
+    }
     child->updateDisplayedOpacity(parentOpacityForChildren());
     child->updateDisplayedColor(parentColorForChildren());
 
@@ -505,29 +645,77 @@ Action* Node::runAction(Action* action) {
     if (!action) {
         return nullptr;
     }
+    if (!actionManager) {
+        HeldRequests& requests = heldRequests();
+        const bool alreadyHeld =
+            std::any_of(requests.actions.begin(), requests.actions.end(),
+                        [action](const HeldRequests::HeldAction& h) { return h.action == action; });
+        // As the action manager does, an action already running somewhere is left alone.
+        if (!alreadyHeld && !action->getTarget()) {
+            requests.actions.push_back({++heldRequestOrder, RefPtr<Action>(action)});
+        }
+        return action;
+    }
     actionManager->addAction(action, this, !running || paused);
     return action;
 }
 
 void Node::stopAllActions() {
+    if (!actionManager) {
+        if (held) {
+            held->actions.clear();
+        }
+        return;
+    }
     actionManager->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (action) {
-        actionManager->removeAction(action);
+    if (!action) {
+        return;
     }
+    if (!actionManager) {
+        if (held) {
+            auto& actions = held->actions;
+            actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                         [action](const HeldRequests::HeldAction& h) {
+                                             return h.action == action;
+                                         }),
+                          actions.end());
+        }
+        return;
+    }
+    actionManager->removeAction(action);
 }
 
 void Node::stopActionByTag(int actionTag) {
+    if (!actionManager) {
+        if (held) {
+            auto found = held->findTagged(actionTag);
+            if (found != held->actions.end()) {
+                held->actions.erase(found);
+            }
+        }
+        return;
+    }
     actionManager->removeActionByTag(actionTag, this);
 }
 
 Action* Node::getActionByTag(int actionTag) const {
+    if (!actionManager) {
+        if (!held) {
+            return nullptr;
+        }
+        auto found = held->findTagged(actionTag);
+        return found == held->actions.end() ? nullptr : found->action.get();
+    }
     return actionManager->getActionByTag(actionTag, this);
 }
 
 size_t Node::getNumberOfRunningActions() const {
+    if (!actionManager) {
+        return held ? held->actions.size() : 0;
+    }
     return actionManager->getNumberOfRunningActionsInTarget(this);
 }
 
@@ -538,10 +726,26 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
+    if (!scheduler) {
+        HeldRequests& requests = heldRequests();
+        // As the scheduler does, the same priority keeps the place in the order.
+        if (!requests.hasUpdate || requests.updatePriority != priority) {
+            requests.updateOrder = ++heldRequestOrder;
+        }
+        requests.hasUpdate = true;
+        requests.updatePriority = priority;
+        return;
+    }
     scheduler->scheduleUpdate(this, priority, !running || paused, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
+    if (!scheduler) {
+        if (held) {
+            held->hasUpdate = false;
+        }
+        return;
+    }
     scheduler->unscheduleUpdate(this);
 }
 
@@ -549,36 +753,82 @@ void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
                     unsigned repeat, float delay) {
+    if (!scheduler) {
+        holdTimer(std::move(callback), key, interval, repeat, delay);
+        return;
+    }
     scheduler->schedule(std::move(callback), this, interval, repeat, delay, !running || paused,
                         key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
+    if (!scheduler) {
+        holdTimer(std::move(callback), key, 0.0f, 0, delay);
+        return;
+    }
     scheduler->schedule(std::move(callback), this, 0.0f, 0, delay, !running || paused, key);
 }
 
 void Node::unschedule(const std::string& key) {
+    if (!scheduler) {
+        if (held) {
+            auto found = held->findTimer(key);
+            if (found != held->timers.end()) {
+                held->timers.erase(found);
+            }
+        }
+        return;
+    }
     scheduler->unschedule(key, this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
+    if (!scheduler) {
+        return held && held->findTimer(key) != held->timers.end();
+    }
     return scheduler->isScheduled(key, const_cast<Node*>(this));
 }
 
 void Node::unscheduleAllCallbacks() {
+    if (!scheduler) {
+        if (held) {
+            held->timers.clear();
+            held->hasUpdate = false;
+        }
+        return;
+    }
     scheduler->unscheduleAllForTarget(this);
+}
+
+void Node::holdTimer(std::function<void(float)> callback, const std::string& key, float interval,
+                     unsigned repeat, float delay) {
+    if (!callback) {
+        return;
+    }
+    HeldRequests& requests = heldRequests();
+    // As the scheduler does, the same key again replaces the timer and goes last.
+    auto found = requests.findTimer(key);
+    if (found != requests.timers.end()) {
+        requests.timers.erase(found);
+    }
+    requests.timers.push_back(
+        {++heldRequestOrder, key, std::move(callback), interval, repeat, delay});
 }
 
 void Node::pause() {
     paused = true;
-    scheduler->pauseTarget(this);
-    actionManager->pauseTarget(this);
+    if (scheduler) {
+        scheduler->pauseTarget(this);
+        actionManager->pauseTarget(this);
+    }
 }
 
 void Node::resume() {
     paused = false;
-    scheduler->resumeTarget(this);
-    actionManager->resumeTarget(this);
+    if (scheduler) {
+        scheduler->resumeTarget(this);
+        actionManager->resumeTarget(this);
+    }
 }
 
 // --- Drawing ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ class Touch;
 // The element of the scene graph: a transform (position, anchor, rotation in degrees clockwise,
 // scale), children ordered by z then by insertion, colour and opacity that can cascade to the
 // children, and the life-cycle events of entering and leaving the running scene.
-// Actions and scheduled calls go to the director's action manager and scheduler; clean-up stops
-// them both.
+// Actions and scheduled calls go to the scheduler and action manager the node was given where it
+// was placed (see setScheduler); clean-up stops them both.
 class Node : public Ref {
   public:
     static constexpr int kInvalidTag = -1;
@@ -188,6 +189,15 @@ class Node : public Ref {
     void pause();
     void resume();
 
+    // --- Time source --------------------------------------------------------------------------
+    // The scheduler and action manager come from where the node is placed: a parent gives its
+    // own to a child it gets, the director gives its own to the scenes it runs. Before that both
+    // are null, and the actions and timers the node asks for are held (and answer the queries
+    // about them) until it gets them; then they are handed over in the order they were asked
+    // for, across the whole subtree. Giving a node a time source gives it to its descendants; a
+    // node that had another one takes its running actions and timers along. Null is ignored: a
+    // node keeps its time source until it is given another.
+    virtual void setScheduler(Scheduler* scheduler, ActionManager* actionManager);
     Scheduler* getScheduler() const { return scheduler.get(); }
     ActionManager* getActionManager() const { return actionManager.get(); }
 
@@ -261,6 +271,15 @@ class Node : public Ref {
     bool enterTransitionFinished = false;
     RefPtr<Scheduler> scheduler;
     RefPtr<ActionManager> actionManager;
+    // What was asked for before the node had a time source; null when nothing is held.
+    struct HeldRequests;
+    struct HandOver;
+    std::unique_ptr<HeldRequests> held;
+    HeldRequests& heldRequests();
+    void takeTimeSource(Scheduler* newScheduler, ActionManager* newActionManager,
+                        std::vector<HandOver>& handed);
+    void holdTimer(std::function<void(float)> callback, const std::string& key, float interval,
+                   unsigned repeat, float delay);
 };
 
 }  // namespace engine

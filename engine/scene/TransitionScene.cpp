@@ -35,6 +35,13 @@ bool TransitionScene::initWithDuration(float seconds, Scene* scene) {
     return true;
 }
 
+void TransitionScene::setScheduler(Scheduler* newScheduler, ActionManager* newActionManager) {
+    Scene::setScheduler(newScheduler, newActionManager);
+    if (inScene) {
+        inScene->setScheduler(newScheduler, newActionManager);
+    }
+}
+
 void TransitionScene::onEnter() {
     Scene::onEnter();
     elapsed = 0.0;

@@ -32,6 +32,8 @@ class TransitionScene : public Scene {
     // Set by the director when the transition replaces the running scene.
     void setOutScene(Scene* scene) { outScene = scene; }
 
+    // The incoming scene runs on the transition's time source too.
+    void setScheduler(Scheduler* scheduler, ActionManager* actionManager) override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

@@ -12,6 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/DirectorTime.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,7 @@ class ActionsTest : public ::testing::Test {
     // A node that is part of the running scene as far as actions are concerned.
     static RefPtr<ProbeTarget> makeNode(bool* destroyed = nullptr) {
         RefPtr<ProbeTarget> node = ProbeTarget::create(destroyed);
+        tlmtest::giveDirectorTime(node.get());
         node->onEnter();
         return node;
     }
@@ -707,6 +709,7 @@ TEST_F(ActionsTest, PausedTargetsHoldTheirActions) {
 
     // A node outside the running scene keeps its actions paused until it enters.
     RefPtr<ProbeTarget> outside = ProbeTarget::create();
+    tlmtest::giveDirectorTime(outside.get());
     outside->runAction(MoveBy::create(1, Vec2(60, 0)));
     stepFrames(5);
     EXPECT_FLOAT_EQ(outside->getPositionX(), 0.0f);

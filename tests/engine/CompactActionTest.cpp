@@ -15,6 +15,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/DirectorTime.h"
 #include "tests/support/SingleInstances.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ class CompactActionTest : public tlmtest::SingleInstancesTest {
         node->setScale(1.25f);
         node->setRotation(30);
         node->setOpacity(200);
+        tlmtest::giveDirectorTime(node.get());
         node->onEnter();
         return node;
     }

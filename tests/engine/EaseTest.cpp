@@ -15,6 +15,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/DirectorTime.h"
 
 namespace engine {
 namespace {
@@ -193,6 +194,7 @@ TEST_F(EaseTest, BadParametersFallBackAndMissingActionsGiveNull) {
 
 TEST_F(EaseTest, EasedActionsKeepTheirTiming) {
     RefPtr<Node> node = Node::create();
+    tlmtest::giveDirectorTime(node.get());
     node->onEnter();
     std::vector<float> xAtCall;
     int callFrame = 0;

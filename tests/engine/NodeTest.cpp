@@ -13,6 +13,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/RecordingRenderer.h"
+#include "tests/support/DirectorTime.h"
 
 namespace engine {
 namespace {
@@ -51,6 +52,7 @@ class NodeTest : public ::testing::Test {
     static void step() { Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
 
     static void enter(Node* node) {
+        tlmtest::giveDirectorTime(node);
         node->onEnter();
         node->onEnterTransitionDidFinish();
     }

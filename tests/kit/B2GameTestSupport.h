@@ -253,6 +253,9 @@ class B2GameTestOn : public Instances {
     T* makeGameNode() {
         T* node = T::create();
         scene = engine::Scene::create();
+        // Made for the director, which gives it its time source (as runWithScene would).
+        engine::Director* director = &host.director();
+        scene->setScheduler(director->getScheduler(), director->getActionManager());
         scene->addChild(node);
         return node;
     }

@@ -40,6 +40,8 @@ class TQAudioEngineTest : public tlmtest::KitSingleInstancesTest {
             engine::test::writeText(soundPath(name), "");
         }
         TQSettingsManager::sharedManager()->load();
+        // The director gives the audio player its scheduler, which the fades run on.
+        engine::Director::getInstance();
         installRecorder();
     }
 
@@ -525,4 +527,34 @@ TEST_F(TQAudioEngineTest, PurgeEndsThePlayerAndTheNextEngineStartsFresh) {
     EXPECT_FALSE(fresh->isFading());
     EXPECT_FALSE(fresh->isMute());
     EXPECT_EQ(TQAudioMuteSwitch::getCurrent(), fresh);
+}
+
+// A footstep is played many times a second: its file is found once. The resolution is kept (a
+// file removed after the first play still plays from where it was found) until the search paths
+// or the resource roots change.
+TEST_F(TQAudioEngineTest, ASoundIsFoundOnceUntilTheSearchPathsOrRootsChange) {
+    TQAudioEngine* audio = TQAudioEngine::sharedEngine();
+    ASSERT_NE(audio->playEffect("tlm_fx_a"), AudioPlayer::kInvalidEffectId);
+    EXPECT_EQ(recorder->findLastCall(AudioCall::Type::PlayEffect)->path, soundPath("tlm_fx_a"));
+
+    ASSERT_EQ(std::remove(soundPath("tlm_fx_a").c_str()), 0);
+    audio->playEffect("tlm_fx_a");
+    EXPECT_EQ(recorder->findLastCall(AudioCall::Type::PlayEffect)->path, soundPath("tlm_fx_a"))
+        << "not looked up on disk again";
+
+    // New search paths: looked up again, in the new order.
+    const std::string common = dir / "res_common/tlm_fx_a.ogg";
+    engine::test::writeText(common, "");
+    engine::FileUtils::getInstance()->setSearchPaths({"res_common", "res_snd_ogg"});
+    audio->playEffect("tlm_fx_a");
+    EXPECT_EQ(recorder->findLastCall(AudioCall::Type::PlayEffect)->path, common);
+
+    // A new root: looked up again there.
+    engine::test::TempDirectory other;
+    ASSERT_TRUE(other.isValid());
+    const std::string moved = other / "res_snd_ogg/tlm_fx_a.ogg";
+    engine::test::writeText(moved, "");
+    engine::FileUtils::getInstance()->setResourceRoot(other.getPath());
+    audio->playEffect("tlm_fx_a");
+    EXPECT_EQ(recorder->findLastCall(AudioCall::Type::PlayEffect)->path, moved);
 }
