@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/Utf8.h"
-#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/text/SystemFont.h"
 
@@ -254,16 +253,15 @@ void LabelBMFont::layout() {
 
 void LabelBMFont::layoutWithSystemFont() {
     SystemFont::Rendering rendering;
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    SystemFont::render(text, kFallbackFontName, kFallbackFontSize, scale, alignment, width,
-                       rendering);
+    // The content scale the director handed down to new textures.
+    const float scale = Texture2D::getContentScaleForNewTextures();
+    RefPtr<Texture2D> texture = SystemFont::renderTexture(
+        text, kFallbackFontName, kFallbackFontSize, scale, alignment, width, rendering);
     lineWidths = rendering.lineWidths;
     setContentSize(Size(rendering.width, rendering.height));
-    if (rendering.image.isEmpty()) {
+    if (!texture) {
         return;
     }
-    Texture2D* texture = Texture2D::create();
-    texture->initWithImage(std::move(rendering.image), PixelFormat::RGBA8888);
     fallbackTexture = texture;
     Vertex corners[4];
     corners[0].position = Vec2(0, 0);

@@ -1,7 +1,5 @@
 #include "engine/text/LabelTTF.h"
 
-#include "engine/director/Director.h"
-
 namespace engine {
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
@@ -58,17 +56,17 @@ void LabelTTF::setAlignment(TextAlignment value) {
 }
 
 void LabelTTF::updateTexture() {
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    SystemFont::render(text, fontName, fontSize, scale, alignment, width, rendering);
+    // The content scale the director handed down to new textures.
+    const float scale = Texture2D::getContentScaleForNewTextures();
+    RefPtr<Texture2D> texture =
+        SystemFont::renderTexture(text, fontName, fontSize, scale, alignment, width, rendering);
     const Size size(rendering.width, rendering.height);
-    if (rendering.image.isEmpty()) {
+    if (!texture) {
         setTexture(nullptr);
         setTextureRect(Rect(), false, size);
         return;
     }
-    Texture2D* texture = Texture2D::create();
-    texture->initWithImage(std::move(rendering.image), PixelFormat::RGBA8888);
-    setTexture(texture);
+    setTexture(texture.get());
     setTextureRect(Rect(Vec2(), texture->getContentSize()), false, size);
 }
 

@@ -541,6 +541,33 @@ void SystemFont::purge() {
     libraryInstance().reset();
 }
 
+RefPtr<Texture2D> SystemFont::renderTexture(const std::string& text, const std::string& fontName,
+                                            float fontSize, float contentScale,
+                                            TextAlignment alignment, float wrapWidth,
+                                            Rendering& out) {
+    render(text, fontName, fontSize, contentScale, alignment, wrapWidth, out);
+    if (out.image.isEmpty()) {
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture = Texture2D::create();
+    if (!texture->initWithImage(std::move(out.image), PixelFormat::RGBA8888)) {
+        return nullptr;
+    }
+    // By value: the texture may outlive the label. The fonts found are the same ones, so the
+    // picture comes out at the same size; another size would not fit the label's quads.
+    texture->setPixelSource([=](Texture2D& target) {
+        Rendering again;
+        render(text, fontName, fontSize, contentScale, alignment, wrapWidth, again);
+        const Size wanted = target.getContentSizeInPixels();
+        if (again.image.isEmpty() || static_cast<float>(again.image.getWidth()) != wanted.width ||
+            static_cast<float>(again.image.getHeight()) != wanted.height) {
+            return false;
+        }
+        return target.initWithImage(std::move(again.image), PixelFormat::RGBA8888);
+    });
+    return texture;
+}
+
 bool SystemFont::render(const std::string& text, const std::string& fontName, float fontSize,
                         float contentScale, TextAlignment alignment, float wrapWidth,
                         Rendering& out) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/text/LabelProtocol.h"
 
 namespace engine {
@@ -57,6 +59,15 @@ class SystemFont {
     static bool render(const std::string& text, const std::string& fontName, float fontSize,
                        float contentScale, TextAlignment alignment, float wrapWidth,
                        Rendering& out);
+
+    // The same rendering as a texture whose pixel source renders the text again, so that a
+    // renderer may drop its pixels after upload and make them again after a lost context. Null
+    // for an empty rendering (`out` has the measures either way; its image is moved into the
+    // texture).
+    static RefPtr<Texture2D> renderTexture(const std::string& text, const std::string& fontName,
+                                           float fontSize, float contentScale,
+                                           TextAlignment alignment, float wrapWidth,
+                                           Rendering& out);
 
     // Shapes one line at `pixelSize`; `rightToLeft` tells the line's direction.
     static std::vector<PlacedGlyph> shapeLine(const std::u32string& line,
