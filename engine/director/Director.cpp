@@ -259,7 +259,7 @@ void Director::mainLoop(float dt) {
         setNextScene();
     }
     if (renderer) {
-        renderer->beginFrame(clearColor);
+        renderer->beginFrame(FrameSetup{clearColor, frameSize, winSize});
         if (runningScene) {
             runningScene->visit(*renderer, AffineTransform::identity());
         }

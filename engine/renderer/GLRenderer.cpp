@@ -8,7 +8,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
-#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 
 namespace engine {
@@ -22,7 +21,7 @@ static_assert(offsetof(Vertex, color) == 8, "colour after the position");
 static_assert(offsetof(Vertex, u) == 12, "texture coordinates last");
 
 // Rebased 16-bit indices address at most this many vertices from the buffer's start.
-constexpr size_t kMaxIndexedVertices = 65536;
+constexpr size_t kMaxIndexedVertices = GLRenderer::kMaxIndexedVertices;
 constexpr size_t kInitialVertexCapacity = kMaxIndexedVertices;
 constexpr size_t kInitialIndexCapacity = kMaxIndexedVertices * 3 / 2;
 
@@ -76,9 +75,9 @@ void drainGLErrors() {
     }
 }
 
-bool isAllWhite(const DrawCommand& command) {
-    for (size_t i = 0; i < command.vertexCount; ++i) {
-        const Color4B& c = command.vertices[i].color;
+bool isAllWhite(const Vertex* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const Color4B& c = vertices[i].color;
         if ((c.r & c.g & c.b & c.a) != 255) {
             return false;
         }
@@ -126,7 +125,9 @@ bool GLRenderer::init() {
     vertexCursor = 0;
     indexCursor = 0;
     layoutSpecified = false;
-    rebasedIndices.reserve(kInitialIndexCapacity / 8);
+    pending.active = false;
+    pendingVertices.clear();
+    pendingIndices.clear();
     applyDefaultState();
     ready = true;
     lastError.clear();
@@ -168,6 +169,7 @@ void GLRenderer::destroyGLObjects() {
         indexBuffer = 0;
     }
     lastPrepared = nullptr;
+    pending.active = false;
     ready = false;
 }
 
@@ -187,6 +189,9 @@ void GLRenderer::loseContext() {
     indexCapacity = 0;
     layoutSpecified = false;
     lastPrepared = nullptr;
+    pending.active = false;
+    pendingVertices.clear();
+    pendingIndices.clear();
     stateCache.invalidate();
     ready = false;
 }
@@ -221,11 +226,11 @@ Size GLRenderer::getSurfaceSize() const {
     if (surfaceSize.width > 0.0f && surfaceSize.height > 0.0f) {
         return surfaceSize;
     }
-    return Director::getInstance()->getFrameSize();
+    return frameSize;
 }
 
 LetterboxViewport GLRenderer::getViewport() const {
-    return LetterboxViewport::fit(getSurfaceSize(), Director::getInstance()->getFrameSize());
+    return LetterboxViewport::fit(getSurfaceSize(), frameSize);
 }
 
 size_t GLRenderer::getTextureBytes() const {
@@ -241,8 +246,13 @@ uint32_t GLRenderer::getTextureName(const Texture2D* texture) const {
     return it == textures.end() ? 0 : it->second.name;
 }
 
-void GLRenderer::beginFrame(const Color4F& clearColor) {
-    Renderer::beginFrame(clearColor);
+void GLRenderer::beginFrame(const FrameSetup& frame) {
+    // A frame left without endFrame still shows its draws before this one clears them.
+    flush();
+    Renderer::beginFrame(frame);
+    frameSize = frame.frameSize;
+    winSize = frame.winSize;
+    const Color4F& clearColor = frame.clearColor;
     if (!ready) {
         return;
     }
@@ -266,10 +276,12 @@ void GLRenderer::beginFrame(const Color4F& clearColor) {
     glClear(GL_COLOR_BUFFER_BIT);
 
     // Orthographic: (0, 0) to the window size in points fills the viewport (y up).
-    const Size win = Director::getInstance()->getWinSize();
+    if (winSize.width <= 0.0f || winSize.height <= 0.0f) {
+        return;
+    }
     float next[16] = {};
-    next[0] = 2.0f / win.width;
-    next[5] = 2.0f / win.height;
+    next[0] = 2.0f / winSize.width;
+    next[5] = 2.0f / winSize.height;
     next[10] = -1.0f;
     next[12] = -1.0f;
     next[13] = -1.0f;
@@ -280,13 +292,55 @@ void GLRenderer::beginFrame(const Color4F& clearColor) {
     }
 }
 
-void GLRenderer::endFrame() {}
+void GLRenderer::endFrame() {
+    flush();
+}
+
+void GLRenderer::setJoiningCommands(bool value) {
+    flush();
+    joining = value;
+}
+
+bool GLRenderer::isWellFormed(const DrawCommand& command) {
+    if (!command.indices) {
+        return true;
+    }
+    if (command.vertexCount > kMaxIndexedVertices) {
+        return false;
+    }
+    uint16_t highest = 0;
+    for (size_t i = 0; i < command.indexCount; ++i) {
+        highest = std::max(highest, command.indices[i]);
+    }
+    return highest < command.vertexCount;
+}
+
+GLProgram::Kind GLRenderer::familyOf(const DrawCommand& command) {
+    if (!command.texture) {
+        return GLProgram::Kind::PositionColor;
+    }
+    if (command.texture->getPixelFormat() == PixelFormat::A8) {
+        return GLProgram::Kind::PositionTextureAlphaColor;
+    }
+    return GLProgram::Kind::PositionTexture;
+}
 
 void GLRenderer::submit(const DrawCommand& command) {
     count(command);
     if (!ready || !command.vertices || command.vertexCount == 0 ||
         (command.indices && command.indexCount == 0)) {
         return;
+    }
+    if (!isWellFormed(command)) {
+        ++rejectedCommands;
+        return;
+    }
+    if (pending.active &&
+        (command.texture != pending.texture ||
+         (command.texture && command.texture->getRevision() != pending.textureRevision))) {
+        // Issued before the texture is prepared: an upload must not change what the pending
+        // draw shows.
+        flush();
     }
     uint32_t name = 0;
     if (command.texture) {
@@ -296,47 +350,108 @@ void GLRenderer::submit(const DrawCommand& command) {
             return;
         }
     }
-    size_t firstVertex = 0;
-    size_t firstIndex = 0;
-    if (!streamCommand(command, firstVertex, firstIndex)) {
-        ++rejectedCommands;
+    const GLProgram::Kind family = familyOf(command);
+    if (!joinsPending(command, family)) {
+        flush();
+        startPending(command, name, family);
+    }
+    appendToPending(command);
+    if (!joining) {
+        flush();
+    }
+}
+
+bool GLRenderer::joinsPending(const DrawCommand& command, GLProgram::Kind family) const {
+    if (!pending.active || !pending.joinable || command.primitive != Primitive::Triangles ||
+        family != pending.family || command.blend != pending.blend ||
+        (command.blend && command.blendFunc != pending.blendFunc)) {
+        return false;
+    }
+    // The texture is the pending one (submit issued the pending draw otherwise).
+    return pendingVertices.size() + command.vertexCount <= kMaxIndexedVertices;
+}
+
+void GLRenderer::startPending(const DrawCommand& command, uint32_t textureName,
+                              GLProgram::Kind family) {
+    pending.active = true;
+    pending.primitive = command.primitive;
+    pending.joinable =
+        command.primitive == Primitive::Triangles && command.vertexCount <= kMaxIndexedVertices;
+    pending.indexed = pending.joinable || command.indices != nullptr;
+    pending.texture = command.texture;
+    pending.textureName = textureName;
+    pending.textureRevision = command.texture ? command.texture->getRevision() : 0;
+    pending.family = family;
+    pending.blend = command.blend;
+    pending.blendFunc = command.blendFunc;
+    pending.allWhite = true;
+    pendingVertices.clear();
+    pendingIndices.clear();
+}
+
+void GLRenderer::appendToPending(const DrawCommand& command) {
+    const size_t base = pendingVertices.size();
+    pendingVertices.insert(pendingVertices.end(), command.vertices,
+                           command.vertices + command.vertexCount);
+    if (pending.allWhite && pending.family == GLProgram::Kind::PositionTexture) {
+        pending.allWhite = isAllWhite(command.vertices, command.vertexCount);
+    }
+    if (!pending.indexed) {
         return;
     }
+    const size_t count = command.indices ? command.indexCount : command.vertexCount;
+    pendingIndices.resize(pendingIndices.size() + count);
+    uint16_t* out = pendingIndices.data() + pendingIndices.size() - count;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t index = command.indices ? command.indices[i] : i;
+        out[i] = static_cast<uint16_t>(base + index);
+    }
+}
 
-    GLProgram& program = chooseProgram(command);
+GLProgram& GLRenderer::programForPending() {
+    GLProgram::Kind kind = pending.family;
+    if (kind == GLProgram::Kind::PositionTexture && !pending.allWhite) {
+        kind = GLProgram::Kind::PositionTextureColor;
+    }
+    return programs[static_cast<int>(kind)];
+}
+
+void GLRenderer::flush() {
+    if (!pending.active) {
+        return;
+    }
+    pending.active = false;
+    if (!ready || pendingVertices.empty()) {
+        return;
+    }
+    size_t firstVertex = 0;
+    size_t firstIndex = 0;
+    streamPending(firstVertex, firstIndex);
+
+    GLProgram& program = programForPending();
     stateCache.useProgram(program.getProgram());
     if (program.getProjectionSerial() != projectionSerial) {
         glUniformMatrix4fv(program.getMvpLocation(), 1, GL_FALSE, projection);
         program.setProjectionSerial(projectionSerial);
     }
-    if (command.texture) {
-        stateCache.bindTexture2D(name);
+    if (pending.texture) {
+        stateCache.bindTexture2D(pending.textureName);
     }
-    stateCache.setBlend(command.blend, command.blendFunc);
+    stateCache.setBlend(pending.blend, pending.blendFunc);
     stateCache.setVertexAttribArrays(program.getAttributeMask());
 
     const GLenum mode =
-        command.primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
-    if (command.indices) {
-        glDrawElements(mode, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+        pending.primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+    if (pending.indexed) {
+        glDrawElements(mode, static_cast<GLsizei>(pendingIndices.size()), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
     } else {
         glDrawArrays(mode, static_cast<GLint>(firstVertex),
-                     static_cast<GLsizei>(command.vertexCount));
+                     static_cast<GLsizei>(pendingVertices.size()));
     }
-}
-
-GLProgram& GLRenderer::chooseProgram(const DrawCommand& command) {
-    if (!command.texture) {
-        return programs[static_cast<int>(GLProgram::Kind::PositionColor)];
-    }
-    if (command.texture->getPixelFormat() == PixelFormat::A8) {
-        return programs[static_cast<int>(GLProgram::Kind::PositionTextureAlphaColor)];
-    }
-    if (isAllWhite(command)) {
-        return programs[static_cast<int>(GLProgram::Kind::PositionTexture)];
-    }
-    return programs[static_cast<int>(GLProgram::Kind::PositionTextureColor)];
+    ++stats.drawCalls;
+    pendingVertices.clear();
+    pendingIndices.clear();
 }
 
 void GLRenderer::specifyVertexLayout() {
@@ -351,22 +466,8 @@ void GLRenderer::specifyVertexLayout() {
     layoutSpecified = true;
 }
 
-bool GLRenderer::streamCommand(const DrawCommand& command, size_t& firstVertex,
-                               size_t& firstIndex) {
-    const size_t count = command.vertexCount;
-    if (command.indices) {
-        if (count > kMaxIndexedVertices) {
-            return false;
-        }
-        uint16_t highest = 0;
-        for (size_t i = 0; i < command.indexCount; ++i) {
-            highest = std::max(highest, command.indices[i]);
-        }
-        if (highest >= count) {
-            return false;
-        }
-    }
-
+void GLRenderer::streamPending(size_t& firstVertex, size_t& firstIndex) {
+    const size_t count = pendingVertices.size();
     stateCache.bindArrayBuffer(vertexBuffer);
     if (count > vertexCapacity) {
         vertexCapacity = std::max(count, vertexCapacity * 2);
@@ -374,7 +475,7 @@ bool GLRenderer::streamCommand(const DrawCommand& command, size_t& firstVertex,
                      nullptr, GL_STREAM_DRAW);
         vertexCursor = 0;
     } else if (vertexCursor + count > vertexCapacity ||
-               (command.indices && vertexCursor + count > kMaxIndexedVertices)) {
+               (pending.indexed && vertexCursor + count > kMaxIndexedVertices)) {
         // Orphan: the driver keeps the old storage for draws in flight and hands out new.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)),
                      nullptr, GL_STREAM_DRAW);
@@ -384,22 +485,19 @@ bool GLRenderer::streamCommand(const DrawCommand& command, size_t& firstVertex,
         specifyVertexLayout();
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexCursor * sizeof(Vertex)),
-                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), command.vertices);
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), pendingVertices.data());
     firstVertex = vertexCursor;
     vertexCursor += count;
 
-    if (!command.indices) {
-        return true;
+    if (!pending.indexed) {
+        return;
     }
-    const size_t indexCount = command.indexCount;
-    const uint16_t* indices = command.indices;
+    const size_t indexCount = pendingIndices.size();
     if (firstVertex != 0) {
-        rebasedIndices.resize(indexCount);
         const auto base = static_cast<uint16_t>(firstVertex);
-        for (size_t i = 0; i < indexCount; ++i) {
-            rebasedIndices[i] = static_cast<uint16_t>(indices[i] + base);
+        for (uint16_t& index : pendingIndices) {
+            index = static_cast<uint16_t>(index + base);
         }
-        indices = rebasedIndices.data();
     }
     stateCache.bindElementArrayBuffer(indexBuffer);
     if (indexCount > indexCapacity) {
@@ -415,10 +513,9 @@ bool GLRenderer::streamCommand(const DrawCommand& command, size_t& firstVertex,
         indexCursor = 0;
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexCursor * sizeof(uint16_t)),
-                    static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)), indices);
+                    static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)), pendingIndices.data());
     firstIndex = indexCursor;
     indexCursor += indexCount;
-    return true;
 }
 
 uint32_t GLRenderer::prepareTexture(const Texture2D* texture) {
@@ -499,6 +596,10 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
 }
 
 void GLRenderer::onTextureDestroyed(Texture2D* texture) {
+    if (pending.active && pending.texture == texture) {
+        // Its quads were submitted while it lived: they show before its name goes.
+        flush();
+    }
     if (texture == lastPrepared) {
         lastPrepared = nullptr;
     }

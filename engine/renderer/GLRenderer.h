@@ -18,11 +18,18 @@ namespace engine {
 // The OpenGL ES 2 backend: turns draw commands into GL draw calls on the context that is current
 // (an SDL window, an EGL pbuffer, the Android surface; the renderer never creates one).
 //
-// Each frame maps the director's window size in points onto the director's frame, placed on the
-// drawing surface as a letterboxed viewport when their aspects differ. Vertices stream through one
-// reused vertex buffer and one index buffer; textures are uploaded in their own pixel format on
-// first use and again when their revision changes. Unchanged programs, textures and blend states
-// are not set again (GLStateCache). Statistics are the backend-independent ones of Renderer.
+// Each frame maps the window size in points onto the frame, both given by the caller in
+// beginFrame, placed on the drawing surface as a letterboxed viewport when their aspects differ.
+//
+// Consecutive commands that draw alike (triangles of the same texture, program family and blend
+// state) are joined into one draw call, in submission order, so the picture is what drawing them
+// one by one gives: sprites of one sheet that follow each other, emitters of one texture side by
+// side, cost one call whatever their number. A command that draws otherwise issues the pending
+// draw first; endFrame issues the last one. Joined geometry is gathered in memory and streamed
+// through one reused vertex buffer and one index buffer. Textures are uploaded in their own pixel
+// format on first use and again when their revision changes. Unchanged programs, textures and
+// blend states are not set again (GLStateCache). Statistics: commands, binds and blend changes are
+// the backend-independent ones of Renderer; drawCalls are the GL draw calls made.
 //
 // After upload a texture's pixels are dropped when the texture can make them again (its pixel
 // source: the file or bytes the cache loaded it from, a label's text); a lost context rebuilds
@@ -42,15 +49,24 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     bool isReady() const { return ready; }
     const std::string& getLastError() const { return lastError; }
 
-    // The drawable's size in pixels. Until it is set the director's frame size is used.
+    // The drawable's size in pixels. Until it is set the frame size is used.
     void setSurfaceSize(const Size& pixels) { surfaceSize = pixels; }
     Size getSurfaceSize() const;
-    // Where this frame's pictures go on the surface (from the director's frame and the surface).
+    // Where the pictures of the last frame begun go on the surface (from its frame size and the
+    // surface); empty before the first frame.
     LetterboxViewport getViewport() const;
 
-    void beginFrame(const Color4F& clearColor) override;
+    void beginFrame(const FrameSetup& frame) override;
     void submit(const DrawCommand& command) override;
+    // Issues the pending draw.
     void endFrame() override;
+    // Issues the pending draw now (before reading pixels back in the middle of a frame).
+    void flush();
+
+    // Joining alike consecutive commands into one draw; on by default. Off, every command is a
+    // draw call of its own (to compare pictures and costs).
+    void setJoiningCommands(bool value);
+    bool isJoiningCommands() const { return joining; }
 
     // The graphics context was re-created (the platform dropped the old one, and with it every
     // GL object). On the new, current context: forgets the old names without deleting them,
@@ -76,6 +92,9 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     // no pixels to upload.
     unsigned getRejectedCommands() const { return rejectedCommands; }
 
+    // Vertices one draw can address with 16-bit indices; joining stops there.
+    static constexpr size_t kMaxIndexedVertices = 65536;
+
   private:
     struct TextureEntry {
         uint32_t name = 0;
@@ -92,10 +111,34 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     // nothing to show.
     uint32_t prepareTexture(const Texture2D* texture);
     bool uploadTexture(const Texture2D* texture, TextureEntry& entry);
-    GLProgram& chooseProgram(const DrawCommand& command);
-    // Copies the command's vertices (and rebased indices) into the stream buffers; false when
-    // the command is malformed.
-    bool streamCommand(const DrawCommand& command, size_t& firstVertex, size_t& firstIndex);
+    // The draw being gathered: consecutive commands of one state. Triangles within the 16-bit
+    // range join (commands without indices get 0, 1, 2, ...); a strip, or unindexed triangles
+    // beyond that range, is a draw of its own.
+    struct PendingDraw {
+        bool active = false;
+        bool joinable = true;
+        bool indexed = true;
+        Primitive primitive = Primitive::Triangles;
+        const Texture2D* texture = nullptr;
+        uint32_t textureName = 0;
+        unsigned textureRevision = 0;
+        GLProgram::Kind family = GLProgram::Kind::PositionColor;
+        bool blend = true;
+        BlendFunc blendFunc;
+        bool allWhite = true;  // every vertex untinted: the texture-only program will do
+    };
+
+    static bool isWellFormed(const DrawCommand& command);
+    // The program kind a command needs, with PositionTexture standing for both it and
+    // PositionTextureColor (which one is chosen when the joined vertices are known).
+    static GLProgram::Kind familyOf(const DrawCommand& command);
+    bool joinsPending(const DrawCommand& command, GLProgram::Kind family) const;
+    void startPending(const DrawCommand& command, uint32_t textureName, GLProgram::Kind family);
+    void appendToPending(const DrawCommand& command);
+    GLProgram& programForPending();
+    // Copies the pending vertices (and indices rebased onto where they land) into the stream
+    // buffers; returns their first vertex and first index there.
+    void streamPending(size_t& firstVertex, size_t& firstIndex);
     void specifyVertexLayout();
 
     bool ready = false;
@@ -118,7 +161,15 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     size_t vertexCursor = 0;
     size_t indexCursor = 0;
     bool layoutSpecified = false;
-    std::vector<uint16_t> rebasedIndices;
+
+    bool joining = true;
+    PendingDraw pending;
+    std::vector<Vertex> pendingVertices;
+    std::vector<uint16_t> pendingIndices;  // from 0 at the pending draw's first vertex
+
+    // Projection and viewport of the current frame.
+    Size frameSize;
+    Size winSize;
 
     std::unordered_map<const Texture2D*, TextureEntry> textures;
     // The last texture prepared, to skip the lookup for runs of one texture.

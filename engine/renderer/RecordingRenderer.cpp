@@ -2,15 +2,16 @@
 
 namespace engine {
 
-void RecordingRenderer::beginFrame(const Color4F& color) {
-    Renderer::beginFrame(color);
-    clearColor = color;
+void RecordingRenderer::beginFrame(const FrameSetup& setup) {
+    Renderer::beginFrame(setup);
+    frame = setup;
     commandCount = 0;
     ++framesBegun;
 }
 
 void RecordingRenderer::submit(const DrawCommand& command) {
     count(command);
+    ++stats.drawCalls;
     if (commandCount == commands.size()) {
         commands.emplace_back();
     }
@@ -36,10 +37,10 @@ void RecordingRenderer::endFrame() {
 }
 
 void RecordingRenderer::clear() {
-    Renderer::beginFrame(Color4F());
+    Renderer::beginFrame(FrameSetup());
     commands.clear();
     commandCount = 0;
-    clearColor = Color4F();
+    frame = FrameSetup();
     framesBegun = 0;
     framesEnded = 0;
 }

@@ -19,14 +19,17 @@ struct RecordedCommand {
     std::vector<uint16_t> indices;
 };
 
-// A backend without GL: it keeps the commands of the current frame and the frame's statistics,
+// A backend without GL: it keeps the commands of the current frame and the frame's statistics
+// (each command is one draw: nothing is joined),
 // for tests (what was drawn, in which order) and benchmarks (the cost of visiting and emitting).
 // Command slots and their buffers are reused from frame to frame, so a steady scene records
 // without allocating.
 class RecordingRenderer : public Renderer {
   public:
     // Starts a frame: forgets the previous frame's commands and statistics.
-    void beginFrame(const Color4F& clearColor) override;
+    void beginFrame(const FrameSetup& frame) override;
+    // A frame of no particular size (the recording does not depend on it).
+    void beginFrame(const Color4F& clearColor) { beginFrame(FrameSetup{clearColor, {}, {}}); }
     void submit(const DrawCommand& command) override;
     void endFrame() override;
 
@@ -34,7 +37,9 @@ class RecordingRenderer : public Renderer {
     size_t getCommandCount() const { return commandCount; }
     const RecordedCommand& getCommand(size_t index) const { return commands[index]; }
 
-    const Color4F& getClearColor() const { return clearColor; }
+    const Color4F& getClearColor() const { return frame.clearColor; }
+    // The setup the current frame was begun with.
+    const FrameSetup& getFrameSetup() const { return frame; }
     // Frames begun and ended since creation or the last `clear`.
     unsigned getFramesBegun() const { return framesBegun; }
     unsigned getFramesEnded() const { return framesEnded; }
@@ -45,7 +50,7 @@ class RecordingRenderer : public Renderer {
   private:
     std::vector<RecordedCommand> commands;
     size_t commandCount = 0;
-    Color4F clearColor;
+    FrameSetup frame;
     unsigned framesBegun = 0;
     unsigned framesEnded = 0;
 };

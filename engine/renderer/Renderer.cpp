@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void Renderer::beginFrame(const Color4F&) {
+void Renderer::beginFrame(const FrameSetup&) {
     stats = FrameStats();
     lastTexture = nullptr;
     lastBlend = false;
@@ -19,7 +19,7 @@ void Renderer::beginFrame(const Color4F&) {
 //   different function (at most one per command). The function of a command with blending off
 //   does not matter: it is not applied, and the last applied function is remembered.
 void Renderer::count(const DrawCommand& command) {
-    ++stats.drawCalls;
+    ++stats.commands;
     stats.vertices += static_cast<unsigned>(command.vertexCount);
 
     if (firstCommand) {

@@ -60,10 +60,19 @@ inline void writeQuadIndices(uint16_t* out, size_t quad) {
 }
 
 struct FrameStats {
-    unsigned drawCalls = 0;
+    unsigned commands = 0;   // submitted
+    unsigned drawCalls = 0;  // made by the backend (a GL backend joins alike commands)
     unsigned textureBinds = 0;
     unsigned blendChanges = 0;
     unsigned vertices = 0;
+};
+
+// What one frame is drawn for, handed to the backend by its caller (the director) each frame:
+// the frame (the game's view) in pixels and the window in points mapped onto it.
+struct FrameSetup {
+    Color4F clearColor;
+    Size frameSize;
+    Size winSize;
 };
 
 // The sink of draw commands. Nodes emit commands in visit order; a backend turns them into
@@ -74,14 +83,15 @@ class Renderer {
   public:
     virtual ~Renderer() = default;
 
-    virtual void beginFrame(const Color4F& clearColor);
+    virtual void beginFrame(const FrameSetup& frame);
     virtual void submit(const DrawCommand& command) = 0;
     virtual void endFrame() {}
 
     const FrameStats& getFrameStats() const { return stats; }
 
   protected:
-    // Updates `stats` for a command; backends call it from `submit`.
+    // Updates `stats` for a command (all but drawCalls, which backends count as they draw);
+    // backends call it from `submit`.
     void count(const DrawCommand& command);
 
     FrameStats stats;

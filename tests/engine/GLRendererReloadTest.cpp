@@ -80,7 +80,7 @@ TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
     ASSERT_FALSE(texture->isPlaceholder());
     texture->setAliasTexParameters();
     TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture, false));
     const Screenshot before = readBack();
     ASSERT_TRUE(colorNear(before.getPixel(10, 10), Color4B(255, 255, 0, 255), 0));
@@ -92,7 +92,7 @@ TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
     ASSERT_TRUE(renderer->reloadGraphics());
     EXPECT_GT(texture->getRevision(), revision) << "decoded again from its file";
     EXPECT_EQ(glIsTexture(texture->getName()), GL_TRUE) << "uploaded during the reload";
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture, false));
     EXPECT_EQ(readBack().getPixels(), before.getPixels());
 }
@@ -125,7 +125,7 @@ TEST_F(GLRendererReloadTest, PixelsAreHeldOnceOnTheGpuAndMadeAgainAfterALostCont
     TestQuad middle(Rect(160, 0, 160, 320), Color4B(255, 255, 255, 255));
     TestQuad right(Rect(320, 0, 160, 320), Color4B(255, 255, 255, 255));
     auto draw = [&] {
-        renderer->beginFrame(Color4F());
+        renderer->beginFrame(frameSetup(Color4F()));
         renderer->submit(left.command(cached.get(), false));
         renderer->submit(middle.command(sourced.get(), false));
         renderer->submit(right.command(kept.get(), false));
@@ -159,10 +159,10 @@ TEST_F(GLRendererReloadTest, ReloadingWithoutLosingTheContextKeepsDrawing) {
     // leave the renderer pointing at names it no longer owns.
     RefPtr<Texture2D> green = makeTexture(PixelFormat::RGB565, 1, 1, {0xE0, 0x07});  // 0x07E0
     TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(green.get(), false));
     ASSERT_TRUE(renderer->reloadGraphics());
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(green.get(), false));
     EXPECT_TRUE(colorNear(readBack().getPixel(240, 160), Color4B(0, 255, 0, 255), 0));
 }

@@ -156,7 +156,7 @@ TEST_F(GLRendererTest, EveryPixelFormatShowsItsColours) {
         SCOPED_TRACE(c.name);
         RefPtr<Texture2D> texture = makeTexture(c.format, 3, 1, c.bytes);
         ASSERT_NE(texture.get(), nullptr);
-        renderer->beginFrame(Color4F(0.5f, 0.5f, 0.5f, 1));
+        renderer->beginFrame(frameSetup(Color4F(0.5f, 0.5f, 0.5f, 1)));
         TestQuad quad(Rect(0, 0, 300, 100), c.vertexColor);
         renderer->submit(quad.command(texture.get(), false));
         renderer->endFrame();
@@ -173,7 +173,7 @@ TEST_F(GLRendererTest, EveryPixelFormatShowsItsColours) {
 
 TEST_F(GLRendererTest, AlphaTextureBlendsByItsAlpha) {
     RefPtr<Texture2D> texture = makeTexture(PixelFormat::A8, 2, 1, {255, 0});
-    renderer->beginFrame(Color4F(0, 0, 1, 1));
+    renderer->beginFrame(frameSetup(Color4F(0, 0, 1, 1)));
     TestQuad quad(Rect(0, 0, 200, 100), Color4B(255, 0, 0, 255));
     renderer->submit(quad.command(texture.get(), true));
     Screenshot shot = readBack();
@@ -182,7 +182,7 @@ TEST_F(GLRendererTest, AlphaTextureBlendsByItsAlpha) {
 }
 
 TEST_F(GLRendererTest, AnOpaqueQuadSwitchesBlendingOffForItselfOnly) {
-    renderer->beginFrame(Color4F(0, 0, 1, 1));
+    renderer->beginFrame(frameSetup(Color4F(0, 0, 1, 1)));
     // Half-transparent red over the blue background, blended.
     TestQuad halfRed(Rect(0, 0, 200, 200), Color4B(255, 0, 0, 128));
     renderer->submit(halfRed.command(nullptr, true));
@@ -286,12 +286,13 @@ TEST_F(GLRendererTest, DrawingTheSameBatchAgainBindsItsTextureOnce) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         // Both uploaded first, so only drawing binds are counted; `other` is left bound.
-        renderer->beginFrame(Color4F());
+        renderer->beginFrame(frameSetup(Color4F()));
         renderer->submit(quad.command(atlas.get(), true));
         renderer->submit(quad.command(other.get(), true));
+        renderer->endFrame();
         cache.resetCallCounts();
         for (int frame = 0; frame < 2; ++frame) {
-            renderer->beginFrame(Color4F());
+            renderer->beginFrame(frameSetup(Color4F()));
             for (const Texture2D* texture : c.textures) {
                 renderer->submit(quad.command(texture, true));
             }
@@ -306,9 +307,10 @@ TEST_F(GLRendererTest, DrawingTheSameBatchAgainBindsItsTextureOnce) {
     // Once invalidated (someone else touched GL), the next draw sets everything again.
     cache.invalidate();
     cache.resetCallCounts();
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(atlas.get(), false));
     renderer->submit(quad.command(atlas.get(), false));
+    renderer->endFrame();
     EXPECT_EQ(cache.getCallCounts().bindTexture, 1u);
     EXPECT_EQ(cache.getCallCounts().useProgram, 1u);
     EXPECT_EQ(cache.getCallCounts().blendEnable, 1u);
@@ -321,14 +323,14 @@ TEST_F(GLRendererTest, ReuploadsATextureWhosePixelsOrParametersChange) {
     RefPtr<Texture2D> texture =
         makeTexture(PixelFormat::RGBA8888, 2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
     TestQuad quad(Rect(0, 0, 200, 100), Color4B(255, 255, 255, 255));
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture.get(), false));
     EXPECT_TRUE(colorNear(readBack().getPixel(50, 270), Color4B(255, 0, 0, 255), 0));
     const uint32_t name = texture->getName();
 
     // New pixels (another format, too): the next draw shows them, in the same GL texture.
     ASSERT_TRUE(texture->initWithPixels(PixelFormat::RGB565, 2, 1, words({0x07E0, 0x07E0})));
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture.get(), false));
     EXPECT_TRUE(colorNear(readBack().getPixel(50, 270), Color4B(0, 255, 0, 255), 0));
     EXPECT_EQ(texture->getName(), name);
@@ -337,11 +339,11 @@ TEST_F(GLRendererTest, ReuploadsATextureWhosePixelsOrParametersChange) {
     ASSERT_TRUE(
         texture->initWithPixels(PixelFormat::RGBA8888, 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
     texture->setAntiAliasTexParameters();
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture.get(), false));
     EXPECT_TRUE(colorNear(readBack().getPixel(100, 270), Color4B(128, 0, 127, 255), 3));
     texture->setAliasTexParameters();
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(texture.get(), false));
     const Color4B middle = readBack().getPixel(99, 270);
     EXPECT_TRUE(colorNear(middle, Color4B(255, 0, 0, 255), 0));
@@ -353,7 +355,7 @@ TEST_F(GLRendererTest, ADestroyedTextureFreesItsGLName) {
         RefPtr<Texture2D> texture = makeTexture(PixelFormat::RGBA8888, 2, 2, fourColours());
         AutoreleasePool::current().drain();
         TestQuad quad(Rect(0, 0, 50, 50), Color4B(255, 255, 255, 255));
-        renderer->beginFrame(Color4F());
+        renderer->beginFrame(frameSetup(Color4F()));
         renderer->submit(quad.command(texture.get(), true));
         name = texture->getName();
         ASSERT_NE(name, 0u);
@@ -368,7 +370,7 @@ TEST_F(GLRendererTest, ADestroyedTextureFreesItsGLName) {
     RefPtr<Texture2D> next =
         makeTexture(PixelFormat::RGBA8888, 1, 1, std::vector<uint8_t>{0, 255, 0, 255});
     TestQuad quad(Rect(0, 0, 50, 50), Color4B(255, 255, 255, 255));
-    renderer->beginFrame(Color4F());
+    renderer->beginFrame(frameSetup(Color4F()));
     renderer->submit(quad.command(next.get(), false));
     EXPECT_TRUE(colorNear(readBack().getPixel(25, 295), Color4B(0, 255, 0, 255), 0));
 }
@@ -392,11 +394,12 @@ TEST_F(GLRendererTest, MalformedCommandsAreDroppedWithoutDrawing) {
     unsigned rejected = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        renderer->beginFrame(Color4F(0, 0, 0, 1));
+        renderer->beginFrame(frameSetup(Color4F(0, 0, 0, 1)));
         renderer->submit(c.command);
         EXPECT_EQ(renderer->getRejectedCommands(), ++rejected);
         EXPECT_TRUE(colorNear(readBack().getPixel(240, 160), Color4B(0, 0, 0, 255), 0));
-        EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u) << "still counted as submitted";
+        EXPECT_EQ(renderer->getFrameStats().commands, 1u) << "still counted as submitted";
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 0u);
     }
 }
 
@@ -413,7 +416,7 @@ TEST_F(GLRendererTest, TriangleStripsAndUnindexedTrianglesDraw) {
         triangle[i].position = points[i];
         triangle[i].color = Color4B(0, 255, 255, 255);
     }
-    renderer->beginFrame(Color4F(0, 0, 0, 1));
+    renderer->beginFrame(frameSetup(Color4F(0, 0, 0, 1)));
     DrawCommand c;
     c.primitive = Primitive::TriangleStrip;
     c.blend = false;
@@ -433,8 +436,9 @@ TEST_F(GLRendererTest, TriangleStripsAndUnindexedTrianglesDraw) {
 }
 
 TEST_F(GLRendererTest, ManyCommandsWrapTheStreamBuffersAndKeepDrawing) {
-    // More vertices than the stream buffer holds in one frame: each 10x10 cell is its own
-    // command, in a colour of its own; every cell must show.
+    // More vertices over the frames than the stream buffer holds: each 10x10 cell is its own
+    // command, in a colour of its own; every cell must show, whether the alike commands are
+    // joined (one draw a frame) or drawn one by one.
     std::vector<TestQuad> quads;
     for (int i = 0; i < 48 * 32; ++i) {
         const int x = (i % 48) * 10;
@@ -442,24 +446,39 @@ TEST_F(GLRendererTest, ManyCommandsWrapTheStreamBuffersAndKeepDrawing) {
         quads.emplace_back(Rect(x, y, 10, 10),
                            Color4B(static_cast<uint8_t>(x / 2), static_cast<uint8_t>(y), 77, 255));
     }
-    for (int frame = 0; frame < 12; ++frame) {
-        renderer->beginFrame(Color4F(0, 0, 0, 1));
-        for (const TestQuad& q : quads) {
-            renderer->submit(q.command(nullptr, false));
+    struct Case {
+        const char* name;
+        bool joining;
+        unsigned drawCalls;
+    };
+    const Case kCases[] = {
+        {"joined", true, 1},
+        {"one by one", false, 48 * 32},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        renderer->setJoiningCommands(c.joining);
+        for (int frame = 0; frame < 12; ++frame) {
+            renderer->beginFrame(frameSetup(Color4F(0, 0, 0, 1)));
+            for (const TestQuad& q : quads) {
+                renderer->submit(q.command(nullptr, false));
+            }
+            renderer->endFrame();
         }
-    }
-    Screenshot shot = readBack();
-    int wrong = 0;
-    for (int i = 0; i < 48 * 32; ++i) {
-        const int x = (i % 48) * 10;
-        const int y = (i / 48) * 10;
-        const Color4B expected(static_cast<uint8_t>(x / 2), static_cast<uint8_t>(y), 77, 255);
-        if (!colorNear(shot.getPixel(x + 5, 319 - (y + 5)), expected, 0)) {
-            ++wrong;
+        Screenshot shot = readBack();
+        int wrong = 0;
+        for (int i = 0; i < 48 * 32; ++i) {
+            const int x = (i % 48) * 10;
+            const int y = (i / 48) * 10;
+            const Color4B expected(static_cast<uint8_t>(x / 2), static_cast<uint8_t>(y), 77, 255);
+            if (!colorNear(shot.getPixel(x + 5, 319 - (y + 5)), expected, 0)) {
+                ++wrong;
+            }
         }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(renderer->getFrameStats().commands, 48u * 32u);
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, c.drawCalls);
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 48u * 32u);
 }
 
 // A 16:9 surface (1280x720) showing the director's 3:2 frame (480x320): the frame is scaled by
@@ -470,12 +489,6 @@ class GLLetterboxTest : public GLTest {
 };
 
 TEST_F(GLLetterboxTest, A16By9SurfaceShowsTheFrameBetweenBars) {
-    const LetterboxViewport viewport = renderer->getViewport();
-    EXPECT_EQ(viewport.x, 100);
-    EXPECT_EQ(viewport.y, 0);
-    EXPECT_EQ(viewport.width, 1080);
-    EXPECT_EQ(viewport.height, 720);
-
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
     // A 10x10-point square at the design origin: 22.5 pixels on the surface.
@@ -484,6 +497,12 @@ TEST_F(GLLetterboxTest, A16By9SurfaceShowsTheFrameBetweenBars) {
     Director::getInstance()->setClearColor(Color4F(0, 0, 1, 1));
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->mainLoop(1.0f / 60.0f);
+    // The director handed its frame down with the frame it began.
+    const LetterboxViewport viewport = renderer->getViewport();
+    EXPECT_EQ(viewport.x, 100);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, 1080);
+    EXPECT_EQ(viewport.height, 720);
     Screenshot shot = readWholeSurface();
 
     struct Probe {
@@ -521,7 +540,6 @@ TEST_F(GLLetterboxTest, A16By9FrameWithFixedHeightFillsTheSurface) {
     director->setDesignResolutionSize(Size(480, 320), ResolutionPolicy::FixedHeight);
     const Size win = director->getWinSize();
     ASSERT_NEAR(win.width, 568.889f, 1e-3);
-    EXPECT_FALSE(renderer->getViewport().isLetterboxed());
 
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
@@ -531,6 +549,8 @@ TEST_F(GLLetterboxTest, A16By9FrameWithFixedHeightFillsTheSurface) {
     scene->addChild(edge);
     director->runWithScene(scene);
     director->mainLoop(1.0f / 60.0f);
+    EXPECT_FALSE(renderer->getViewport().isLetterboxed());
+    EXPECT_EQ(renderer->getViewport().width, 1280);
     Screenshot shot = readWholeSurface();
     EXPECT_TRUE(colorNear(shot.getPixel(1279, 360), Color4B(255, 255, 0, 255), 0));
     EXPECT_TRUE(colorNear(shot.getPixel(1191, 360), Color4B(255, 255, 0, 255), 0));

@@ -69,13 +69,22 @@ class GLTest : public ::testing::Test {
         return readBack();
     }
 
+    // A frame of the director's 480x320 frame and window, for tests that drive the renderer
+    // directly.
+    static FrameSetup frameSetup(const Color4F& clearColor) {
+        return FrameSetup{clearColor, Size(480, 320), Size(480, 320)};
+    }
+
+    // The viewport read back; the pending draw is issued first, as the frame's end would.
     Screenshot readBack() {
+        renderer->flush();
         Screenshot shot;
         EXPECT_TRUE(shot.capture(renderer->getViewport()));
         return shot;
     }
 
     Screenshot readWholeSurface() {
+        renderer->flush();
         Screenshot shot;
         EXPECT_TRUE(shot.capture(0, 0, context.getWidth(), context.getHeight()));
         return shot;

@@ -16,7 +16,7 @@ using ScreenshotTest = GLTest;
 
 TEST_F(ScreenshotTest, WritesThePictureAsPngWithItsTopRowFirst) {
     // Top half red (y 160..320 points), bottom half blue, a green square at the bottom-left.
-    renderer->beginFrame(Color4F(0, 0, 1, 1));
+    renderer->beginFrame(frameSetup(Color4F(0, 0, 1, 1)));
     TestQuad top(Rect(0, 160, 480, 160), Color4B(255, 0, 0, 255));
     renderer->submit(top.command(nullptr, false));
     TestQuad corner(Rect(0, 0, 10, 10), Color4B(0, 255, 0, 128));
