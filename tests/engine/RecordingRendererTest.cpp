@@ -133,6 +133,41 @@ TEST_F(RecordingRendererTest, EachFrameStartsAfresh) {
     EXPECT_EQ(renderer.getFramesBegun(), 0u);
 }
 
+// The renderer is given what it draws for by the director each frame, not by asking for it:
+// a change of the frame or the design resolution reaches the next frame.
+TEST_F(RecordingRendererTest, TheDirectorHandsItsFrameAndWindowSizeDownEachFrame) {
+    RecordingRenderer renderer;
+    Director* director = Director::getInstance();
+    director->setRenderer(&renderer);
+    director->setClearColor(Color4F(0.25f, 0.5f, 0.75f, 1));
+    director->startAnimation();
+
+    struct Case {
+        const char* name;
+        Size frame;
+        ResolutionPolicy policy;
+        Size win;
+    };
+    const Case kCases[] = {
+        {"3:2 frame, fixed width", Size(960, 640), ResolutionPolicy::FixedWidth, Size(480, 320)},
+        {"16:9 frame, fixed height", Size(1280, 720), ResolutionPolicy::FixedHeight,
+         Size(1280.0f * 320.0f / 720.0f, 320)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        director->setFrameSize(c.frame);
+        director->setDesignResolutionSize(Size(480, 320), c.policy);
+        director->mainLoop(1.0f / 60.0f);
+        const FrameSetup& frame = renderer.getFrameSetup();
+        EXPECT_EQ(frame.frameSize.width, c.frame.width);
+        EXPECT_EQ(frame.frameSize.height, c.frame.height);
+        EXPECT_FLOAT_EQ(frame.winSize.width, c.win.width);
+        EXPECT_FLOAT_EQ(frame.winSize.height, c.win.height);
+        EXPECT_EQ(frame.clearColor, Color4F(0.25f, 0.5f, 0.75f, 1));
+    }
+    director->setRenderer(nullptr);
+}
+
 TEST_F(RecordingRendererTest, KeepsItsOwnCopyOfEachCommand) {
     RecordingRenderer renderer;
     std::vector<Vertex> buffer(3);
