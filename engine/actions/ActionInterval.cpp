@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
 
 namespace engine {
@@ -13,7 +14,29 @@ bool ActionInterval::initWithDuration(float seconds) {
 }
 
 bool ActionInterval::isDone() const {
-    return stepped && elapsed >= duration - Scheduler::kTimeEpsilon;
+    double time = elapsed;
+    bool hasStepped = stepped;
+    readTime(time, hasStepped);
+    return hasStepped && time >= duration - Scheduler::kTimeEpsilon;
+}
+
+float ActionInterval::getElapsed() const {
+    double time = elapsed;
+    bool hasStepped = stepped;
+    readTime(time, hasStepped);
+    return static_cast<float>(time);
+}
+
+void ActionInterval::readTime(double& time, bool& hasStepped) const {
+    if (compactRunner) {
+        compactRunner->readCompactTime(*this, time, hasStepped);
+    }
+}
+
+void ActionInterval::endCompactRun(double finalElapsed, bool finalStepped) {
+    compactRunner = nullptr;
+    elapsed = finalElapsed;
+    stepped = finalStepped;
 }
 
 void ActionInterval::startWithTarget(Node* node) {
@@ -31,7 +54,8 @@ void ActionInterval::advance(double dt) {
     stepped = true;
     float t = 1.0f;
     if (elapsed < duration - Scheduler::kTimeEpsilon) {
-        t = std::clamp(static_cast<float>(elapsed / duration), 0.0f, 1.0f);
+        // A multiply by the reciprocal, as the action manager's compact records step.
+        t = std::clamp(static_cast<float>(elapsed * (1.0 / duration)), 0.0f, 1.0f);
     }
     update(t);
 }

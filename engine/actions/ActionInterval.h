@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class ActionManager;
+
 // An action with a known duration in seconds (0 for instant actions).
 class FiniteTimeAction : public Action {
   public:
@@ -30,7 +32,7 @@ class ActionInterval : public FiniteTimeAction {
     void step(float dt) override;
 
     // Seconds since the start, counted by the steps (not by update calls of a container).
-    float getElapsed() const { return static_cast<float>(elapsed); }
+    float getElapsed() const;
     // Seconds of the last step beyond the end: what a container hands on to the next action.
     // A hair negative when the end was reached early.
     double getOverrun() const { return elapsed - duration; }
@@ -40,12 +42,24 @@ class ActionInterval : public FiniteTimeAction {
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
+    // While the action manager runs this action as a compact record, the record keeps its
+    // running time: `isDone` and `getElapsed` read it from there, and it comes back to the
+    // object when the record is dropped.
+    void beginCompactRun(const ActionManager* manager) { compactRunner = manager; }
+    void endCompactRun(double finalElapsed, bool finalStepped);
+
   protected:
     ActionInterval() = default;
     bool initWithDuration(float seconds);
 
     double elapsed = 0.0;
     bool stepped = false;
+
+  private:
+    // The running time, from the compact record while one runs the action.
+    void readTime(double& time, bool& hasStepped) const;
+
+    const ActionManager* compactRunner = nullptr;
 };
 
 // Waits: an interval that changes nothing.

@@ -14,46 +14,55 @@ namespace engine {
 namespace {
 
 struct ActionSlot {
-    // Null once removed; the slot is dropped after the pass.
-    Action* action = nullptr;
+    static constexpr uint64_t kNever = UINT64_MAX;
+
     // Pass number during which it was added: it waits for the next pass.
     uint64_t addedInPass = 0;
-    // Index of its compact record, or kObjectPath when the action steps itself.
-    uint32_t compact = kObjectPath;
-
-    static constexpr uint32_t kObjectPath = UINT32_MAX;
+    // The pass after which `record` runs in the pass's own loop: addedInPass for a live compact
+    // action, kNever otherwise (an action that steps itself, or a removed one). One comparison
+    // tells the loop that the slot is live, compact and due.
+    uint64_t compactAfterPass = kNever;
+    // Null once removed; the slot is dropped after the pass.
+    Action* action = nullptr;
+    // Whether the action runs as `record` rather than stepping itself.
+    bool compact = false;
+    CompactAction record;
 };
 
-// The actions of one target. Most targets run one action at a time, so the first slot lives in
-// the record itself: a frame then reads records one after the other and jumps only to actions.
+// The actions of one target. Most targets run one action at a time, so the first slot (with its
+// compact record) lives in the record itself: a frame then reads records one after the other
+// and jumps only to nodes and to the actions that step themselves.
 struct TargetActions {
-    Node* target = nullptr;  // retained while the record exists
-    ActionSlot first;
-    std::vector<ActionSlot> more;
     // Slots in use, removed ones included until the sweep.
-    size_t slotCount = 0;
-    size_t live = 0;
+    uint32_t slotCount = 0;
+    uint32_t live = 0;
     bool paused = false;
     bool dirty = false;
+    ActionSlot first;
+    Node* target = nullptr;  // retained while the record exists
+    std::vector<ActionSlot> more;
 
     ActionSlot& slot(size_t i) { return i == 0 ? first : more[i - 1]; }
     const ActionSlot& slot(size_t i) const { return i == 0 ? first : more[i - 1]; }
 
-    void push(const ActionSlot& added) {
-        if (slotCount == 0) {
-            first = added;
-        } else {
-            more.push_back(added);
-        }
+    ActionSlot& push() {
         ++slotCount;
+        if (slotCount == 1) {
+            return first;
+        }
+        more.emplace_back();
+        return more.back();
     }
 
     // Drops the removed slots, keeping the order of the others.
     void compact() {
-        size_t kept = 0;
-        for (size_t i = 0; i < slotCount; ++i) {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < slotCount; ++i) {
             if (slot(i).action) {
-                slot(kept++) = slot(i);
+                if (kept != i) {
+                    slot(kept) = slot(i);
+                }
+                ++kept;
             }
         }
         slotCount = kept;
@@ -67,11 +76,6 @@ struct TargetActions {
 }  // namespace
 
 struct ActionManager::Impl {
-    // The records of the actions that run compact, stepped in their slots' turn. A removed one
-    // keeps its place (action null) until the sweep, which fills the hole with the last record.
-    std::vector<CompactAction> compact;
-    size_t deadCompact = 0;
-
     // Stored by value and stepped in storage order. They may move (the vector grows during a
     // pass, and an emptied record is replaced by the last one after it), so code that calls out
     // re-reads them by index.
@@ -95,18 +99,31 @@ struct ActionManager::Impl {
         return it == indexByTarget.end() ? nullptr : &records[it->second];
     }
 
+    // The running compact record that keeps the time of `timed`, if any.
+    const CompactAction* recordOf(const ActionInterval& timed) {
+        const TargetActions* actions = find(timed.getOriginalTarget());
+        for (uint32_t i = 0; actions && i < actions->slotCount; ++i) {
+            const ActionSlot& slot = actions->slot(i);
+            if (slot.action && slot.compact && slot.record.timed == &timed) {
+                return &slot.record;
+            }
+        }
+        return nullptr;
+    }
+
     // Removes one slot: the record is updated first, then the action is stopped (it is already
     // out of the manager when its stop runs) and its release is queued.
-    void removeSlot(TargetActions& record, size_t index) {
+    [[gnu::noinline]] void removeSlot(TargetActions& record, size_t index) {
         ActionSlot& slot = record.slot(index);
         Action* action = slot.action;
         if (!action) {
             return;
         }
         slot.action = nullptr;
-        if (slot.compact != ActionSlot::kObjectPath) {
-            compact[slot.compact].action = nullptr;
-            ++deadCompact;
+        slot.compactAfterPass = ActionSlot::kNever;
+        if (slot.compact) {
+            // The object takes its running time back from the record.
+            slot.record.timed->endCompactRun(slot.record.elapsed, slot.record.stepped);
         }
         --record.live;
         if (!record.dirty) {
@@ -126,37 +143,8 @@ struct ActionManager::Impl {
         }
     }
 
-    ActionSlot* slotOf(const CompactAction& record) {
-        TargetActions* actions = find(record.target);
-        for (size_t i = 0; actions && i < actions->slotCount; ++i) {
-            if (actions->slot(i).action == record.action) {
-                return &actions->slot(i);
-            }
-        }
-        return nullptr;
-    }
-
-    // Drops the records of removed compact actions; the last record fills each hole.
-    void sweepCompact() {
-        for (size_t i = 0; deadCompact > 0 && i < compact.size();) {
-            if (compact[i].action) {
-                ++i;
-                continue;
-            }
-            --deadCompact;
-            if (i + 1 != compact.size()) {
-                compact[i] = compact.back();
-                if (ActionSlot* moved = slotOf(compact[i])) {
-                    moved->compact = static_cast<uint32_t>(i);
-                }
-            }
-            compact.pop_back();
-        }
-        deadCompact = 0;
-    }
-
     // Outside a pass: compacts the slot lists, drops empty targets, then releases.
-    void sweep() {
+    [[gnu::noinline]] void sweep() {
         if (updating) {
             return;
         }
@@ -181,7 +169,6 @@ struct ActionManager::Impl {
             records.pop_back();
         }
         dirtyTargets.clear();
-        sweepCompact();
         // Releases may destroy nodes whose destructors come back here; a nested sweep only
         // queues, and this loop drains until nothing is left.
         if (flushing) {
@@ -197,6 +184,35 @@ struct ActionManager::Impl {
         }
         flushing = false;
     }
+
+    // Steps the actions of one target from its slot `from` on.
+    [[gnu::noinline]] void stepTarget(size_t r, size_t from, float dt) {
+        for (size_t i = from;; ++i) {
+            TargetActions& record = records[r];
+            if (i >= record.slotCount || record.paused) {
+                break;
+            }
+            ActionSlot& slot = record.slot(i);
+            Action* action = slot.action;
+            if (!action || slot.addedInPass == pass) {
+                continue;
+            }
+            if (slot.compact) {
+                // No call leaves the manager here: built-in actions call nobody back.
+                if (slot.record.step(dt)) {
+                    removeSlot(record, i);
+                }
+                continue;
+            }
+            current = action;
+            currentRemoved = false;
+            action->step(dt);
+            current = nullptr;
+            if (!currentRemoved && action->isDone()) {
+                removeSlot(records[r], i);
+            }
+        }
+    }
 };
 
 ActionManager::ActionManager() : impl(new Impl) {
@@ -210,42 +226,35 @@ ActionManager::~ActionManager() {
     delete impl;
 }
 
-void ActionManager::update(float dt) {
+// Flattened: the compact step and its ease are inlined into the pass (-fPIC would keep them
+// apart); what is rare (removals, the object path, the turns of a step) stays out of line.
+[[gnu::flatten]] void ActionManager::update(float dt) {
     if (impl->updating) {
         return;
     }
     impl->updating = true;
-    ++impl->pass;
+    const uint64_t pass = ++impl->pass;
+    const double seconds = dt;
     // No record is dropped and no slot compacted during the pass; both only grow, so indices
-    // stay valid while actions add and remove others.
-    for (size_t r = 0; r < impl->records.size(); ++r) {
-        for (size_t i = 0;; ++i) {
-            TargetActions& record = impl->records[r];
-            if (i >= record.slotCount || record.paused) {
-                break;
-            }
-            const ActionSlot& slot = record.slot(i);
-            Action* action = slot.action;
-            if (!action || slot.addedInPass == impl->pass) {
-                continue;
-            }
-            if (slot.compact != ActionSlot::kObjectPath) {
-                // No call leaves the manager here: built-in actions call nobody back.
-                CompactAction& compact = impl->compact[slot.compact];
-                compact.step(dt);
-                if (compact.isDone()) {
-                    impl->removeSlot(record, i);
-                }
-                continue;
-            }
-            impl->current = action;
-            impl->currentRemoved = false;
-            action->step(dt);
-            impl->current = nullptr;
-            if (!impl->currentRemoved && action->isDone()) {
-                impl->removeSlot(impl->records[r], i);
-            }
+    // stay valid while actions add and remove others. What calls out (removals, the object
+    // path) may move the records: the loop reads them again after it.
+    std::vector<TargetActions>& records = impl->records;
+    for (size_t r = 0; r < records.size(); ++r) {
+        TargetActions& record = records[r];
+        if (record.paused) {
+            continue;
         }
+        if (record.first.compactAfterPass < pass) {
+            // The common case, stepped here without a call: a compact first action.
+            if (record.first.record.step(seconds)) {
+                impl->removeSlot(record, 0);
+            }
+            if (records[r].slotCount > 1) {
+                impl->stepTarget(r, 1, dt);
+            }
+            continue;
+        }
+        impl->stepTarget(r, 0, dt);
     }
     impl->updating = false;
     impl->sweep();
@@ -265,22 +274,35 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         record->paused = paused;
     }
     action->retain();
-    const uint64_t addedInPass = impl->updating ? impl->pass : 0;
-    CompactAction compact;
-    if (CompactAction::compile(action, compact)) {
+    ActionSlot& slot = record->push();
+    slot.action = action;
+    slot.addedInPass = impl->updating ? impl->pass : 0;
+    ++record->live;
+    if (CompactAction::compile(action, slot.record)) {
         // The object keeps its description and learns its target (so that it is known to be
-        // running, and stop() lets it go); the record does the running.
-        compact.action = action;
-        record->push({action, addedInPass, static_cast<uint32_t>(impl->compact.size())});
-        ++record->live;
+        // running, and stop() lets it go); the record does the running and keeps its time.
+        slot.compact = true;
+        slot.compactAfterPass = slot.addedInPass;
         action->Action::startWithTarget(target);
-        impl->compact.push_back(compact);
-        impl->compact.back().start(target);
+        if (slot.record.timed != action) {
+            slot.record.timed->Action::startWithTarget(target);
+        }
+        slot.record.timed->beginCompactRun(this);
+        slot.record.start(target);
         return;
     }
-    record->push({action, addedInPass});
-    ++record->live;
     action->startWithTarget(target);
+}
+
+bool ActionManager::readCompactTime(const ActionInterval& timed, double& elapsed,
+                                    bool& stepped) const {
+    const CompactAction* record = impl->recordOf(timed);
+    if (!record) {
+        return false;
+    }
+    elapsed = record->elapsed;
+    stepped = record->stepped;
+    return true;
 }
 
 void ActionManager::removeAction(Action* action) {

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Action;
+class ActionInterval;
 class Node;
 
 // Runs the actions of all nodes, once per frame from the scheduler. A target is retained while
@@ -54,6 +55,11 @@ class ActionManager : public Ref {
     void moveTarget(Node* target, ActionManager& destination);
 
   private:
+    // An action that runs as a compact record reads its running time from it.
+    friend class ActionInterval;
+    // The time of the compact record that runs `timed`; false when none does.
+    bool readCompactTime(const ActionInterval& timed, double& elapsed, bool& stepped) const;
+
     struct Impl;
     Impl* impl;
 };

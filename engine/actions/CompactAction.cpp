@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionFade.h"
 #include "engine/actions/ActionMove.h"
 #include "engine/actions/ActionRotate.h"
@@ -71,9 +72,21 @@ bool CompactAction::compileStep(FiniteTimeAction* action, CompactStep& out) {
     } else {
         return false;
     }
-    out.end = action->getDuration();
     return true;
 }
+
+namespace {
+
+// The timing of a step from `begin` to `end` (seconds from the start of its sequence), as the
+// sequence computes it.
+void setStepTiming(CompactStep& s, double begin, double end) {
+    s.begin = begin;
+    s.endEarly = end - kEpsilon;
+    const double length = end - begin;
+    s.inverseLength = length > 0.0 ? 1.0 / length : 0.0;
+}
+
+}  // namespace
 
 bool CompactAction::compile(Action* action, CompactAction& out) {
     out = CompactAction();
@@ -86,15 +99,17 @@ bool CompactAction::compile(Action* action, CompactAction& out) {
         if (sequence->actions.empty() || sequence->actions.size() > kMaxSteps) {
             return false;
         }
+        double begin = 0.0;
         for (const Sequence::Entry& entry : sequence->actions) {
             CompactStep& s = out.steps[out.stepCount++];
             if (!compileStep(entry.action.get(), s)) {
                 return false;
             }
-            s.end = entry.end;
+            setStepTiming(s, begin, entry.end);
+            begin = entry.end;
         }
         out.sequence = true;
-        out.duration = sequence->getDuration();
+        out.setDuration(sequence);
         return true;
     }
     auto* interval = dynamic_cast<ActionInterval*>(action);
@@ -102,8 +117,15 @@ bool CompactAction::compile(Action* action, CompactAction& out) {
         return false;
     }
     out.stepCount = 1;
-    out.duration = interval->getDuration();
+    out.setDuration(interval);
     return true;
+}
+
+void CompactAction::setDuration(ActionInterval* action) {
+    timed = action;
+    duration = action->getDuration();
+    inverseDuration = 1.0 / duration;
+    doneAt = duration - kEpsilon;
 }
 
 void CompactAction::start(Node* node) {
@@ -111,7 +133,7 @@ void CompactAction::start(Node* node) {
     startInner();
 }
 
-inline void CompactAction::startInner() {
+void CompactAction::startInner() {
     elapsed = 0.0;
     stepped = false;
     current = 0;
@@ -121,22 +143,23 @@ inline void CompactAction::startInner() {
     }
 }
 
-inline void CompactAction::advance(double dt) {
+// As ActionInterval::advance.
+void CompactAction::advance(double dt) {
     elapsed += dt;
     stepped = true;
     float t = 1.0f;
-    if (elapsed < duration - kEpsilon) {
-        t = std::clamp(static_cast<float>(elapsed / duration), 0.0f, 1.0f);
+    if (elapsed < doneAt) {
+        t = std::clamp(static_cast<float>(elapsed * inverseDuration), 0.0f, 1.0f);
     }
     update(t);
 }
 
-inline void CompactAction::update(float t) {
+// As Sequence::update.
+void CompactAction::update(float t) {
     if (!sequence) {
         updateStep(steps[0], t);
         return;
     }
-    // As Sequence::update.
     const double time = static_cast<double>(t) * duration;
     const bool atEnd = t >= 1.0f;
     while (current < stepCount) {
@@ -145,10 +168,10 @@ inline void CompactAction::update(float t) {
             startStep(s);
             currentStarted = true;
         }
-        const double begin = current == 0 ? 0.0 : steps[current - 1].end;
-        if (!atEnd && time < s.end - kEpsilon) {
-            const double length = s.end - begin;
-            updateStep(s, length > 0.0 ? static_cast<float>((time - begin) / length) : 0.0f);
+        if (!atEnd && time < s.endEarly) {
+            updateStep(s, s.inverseLength > 0.0
+                              ? static_cast<float>((time - s.begin) * s.inverseLength)
+                              : 0.0f);
             return;
         }
         updateStep(s, 1.0f);
@@ -157,7 +180,24 @@ inline void CompactAction::update(float t) {
     }
 }
 
-inline void CompactAction::startStep(CompactStep& s) {
+bool CompactAction::stepInTurns(double dt) {
+    advance(dt);
+    if (!forever) {
+        return innerDone();
+    }
+    // As RepeatForever: the time beyond the end starts the next loop in the same frame.
+    for (unsigned loops = 1; innerDone(); ++loops) {
+        const double overrun = elapsed - duration;
+        startInner();
+        if (duration <= kEpsilon || loops >= RepeatForever::kMaxLoopsPerStep) {
+            return false;
+        }
+        advance(overrun);
+    }
+    return false;
+}
+
+void CompactAction::startStep(CompactStep& s) {
     Node& node = *target;
     switch (s.kind) {
         case CompactStep::Kind::Delay:
@@ -193,67 +233,6 @@ inline void CompactAction::startStep(CompactStep& s) {
         case CompactStep::Kind::FadeTo:
             s.start.x = node.getOpacity();
             break;
-    }
-}
-
-inline void CompactAction::updateStep(CompactStep& s, float t) {
-    if (s.eased) {
-        t = easing::apply(s.ease, t, s.easeParameter);
-    }
-    Node& node = *target;
-    switch (s.kind) {
-        case CompactStep::Kind::Delay:
-            break;
-        case CompactStep::Kind::MoveBy:
-            // Whatever moved the node since the last update shifts the path along with it.
-            s.start += node.getPosition() - s.current;
-            s.current = s.start + s.value * t;
-            node.setPosition(s.current);
-            break;
-        case CompactStep::Kind::MoveTo:
-            node.setPosition(t == 1.0f ? s.value : s.start + (s.value - s.start) * t);
-            break;
-        case CompactStep::Kind::ScaleTo:
-        case CompactStep::Kind::ScaleBy: {
-            const Vec2& end = s.kind == CompactStep::Kind::ScaleTo ? s.value : s.current;
-            if (t == 1.0f) {
-                node.setScaleX(end.x);
-                node.setScaleY(end.y);
-            } else {
-                node.setScaleX(s.start.x + (end.x - s.start.x) * t);
-                node.setScaleY(s.start.y + (end.y - s.start.y) * t);
-            }
-            break;
-        }
-        case CompactStep::Kind::RotateTo:
-            node.setRotation(s.start.x + s.current.x * t);
-            break;
-        case CompactStep::Kind::RotateBy:
-            node.setRotation(s.start.x + s.value.x * t);
-            break;
-        case CompactStep::Kind::FadeTo: {
-            // Rounded, and clamped for eases that overshoot.
-            const float value = s.start.x + (s.value.x - s.start.x) * t;
-            node.setOpacity(static_cast<uint8_t>(std::clamp(std::round(value), 0.0f, 255.0f)));
-            break;
-        }
-    }
-}
-
-// Inlines the helpers above (one call per record and frame; -fPIC would keep them apart).
-__attribute__((flatten)) void CompactAction::step(float dt) {
-    advance(dt);
-    if (!forever) {
-        return;
-    }
-    // As RepeatForever: the time beyond the end starts the next loop in the same frame.
-    for (unsigned loops = 1; innerDone(); ++loops) {
-        const double overrun = elapsed - duration;
-        startInner();
-        if (duration <= kEpsilon || loops >= RepeatForever::kMaxLoopsPerStep) {
-            return;
-        }
-        advance(overrun);
     }
 }
 

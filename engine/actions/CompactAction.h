@@ -1,18 +1,23 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
-#include "engine/actions/ActionEase.h"
+#include "engine/actions/Easing.h"
+#include "engine/actions/Repeat.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
 class Action;
+class ActionInterval;
 class FiniteTimeAction;
-class Node;
 
-// One built-in interval action (possibly eased) inside a compact record.
+// One built-in interval action (possibly eased) inside a compact record. The running state
+// comes first: a frame reads it and the timing below, rarely the rest.
 struct CompactStep {
     enum class Kind : uint8_t {
         Delay,
@@ -25,27 +30,34 @@ struct CompactStep {
         FadeTo
     };
 
-    Kind kind = Kind::Delay;
-    bool eased = false;
-    EaseKind ease = EaseKind::SineInOut;
-    float easeParameter = 0.0f;
-    // Where the step ends, in seconds from the start of its sequence.
-    double end = 0.0;
-    // The description: MoveBy's delta, MoveTo's and ScaleTo's end, ScaleBy's factors; x alone
-    // for the angle of RotateTo and RotateBy (degrees) and FadeTo's opacity.
-    Vec2 value;
     // Taken from the node when the step starts.
     Vec2 start;
     // MoveBy's last written position, ScaleBy's end scale, RotateTo's folded difference (x).
     Vec2 current;
+    // Seconds from the start of the sequence: where the step begins, where it counts as ended
+    // (its end less the scheduler's epsilon), and 1 / its length (0 for a zero length).
+    double begin = 0.0;
+    double endEarly = 0.0;
+    double inverseLength = 0.0;
+    // The description: MoveBy's delta, MoveTo's and ScaleTo's end, ScaleBy's factors; x alone
+    // for the angle of RotateTo and RotateBy (degrees) and FadeTo's opacity.
+    Vec2 value;
+    float easeParameter = 0.0f;
+    Kind kind = Kind::Delay;
+    EaseKind ease = EaseKind::SineInOut;
+    bool eased = false;
+    // To 64 bytes, so that a step is found by a shift of its index.
+    uint8_t padding[9] = {};
 };
+static_assert(sizeof(CompactStep) == 64, "a compact step fills 64 bytes");
 
 // The action manager's fast path. An action made only of built-in interval actions and eases
 // (one of them, a sequence of up to kMaxSteps, either repeated forever) runs as this plain
-// record, stepped from a dense array in its slot's turn with a switch on the step's kind and ease,
+// record, kept in its slot and stepped in its turn with a switch on the step's kind and ease,
 // writing the node's transform directly. Its timing is the object path's to the bit: the same
-// operations in the same order (tests run both). The action object stays the caller's handle (tag,
-// clone, reverse, stop); its own running state is left untouched.
+// operations in the same order (tests run both). The action object stays the caller's handle
+// (tag, clone, reverse, stop); it reads its running time from the record while the record runs
+// and gets it back when the record is dropped.
 struct CompactAction {
     static constexpr unsigned kMaxSteps = 4;
 
@@ -55,33 +67,117 @@ struct CompactAction {
 
     // As the action's startWithTarget: time 0, the first step started when it is a single one.
     void start(Node* node);
-    // As the action's step: `dt` seconds more. Everything it calls is inlined into it (one
-    // call per record and frame).
-    void step(float dt);
+    // As the action's step: `dt` seconds more; true when the action is done. Inline for the
+    // frames in the middle of a step (the manager's pass runs them without a call); the turns
+    // at the end of a step or of a loop go out of line.
+    inline bool step(double dt);
     bool isDone() const { return !forever && innerDone(); }
 
     Node* target = nullptr;
-    // The caller's action; null once it has been removed (the record is dropped after the pass).
-    Action* action = nullptr;
     double elapsed = 0.0;
-    // Of the single step or the sequence (seconds).
-    float duration = 0.0f;
+    // 1 / duration, and the duration less the scheduler's epsilon (where the end counts as
+    // reached), as the object path computes them.
+    double inverseDuration = 0.0;
+    double doneAt = 0.0;
+    // Of the single step or the sequence (seconds; the action's float, held in a double).
+    double duration = 0.0;
     uint8_t stepCount = 0;
     uint8_t current = 0;
     bool sequence = false;
     bool forever = false;
     bool stepped = false;
     bool currentStarted = false;
+    // The action object whose running time this record keeps: the caller's action, or the
+    // inner action of a RepeatForever.
+    ActionInterval* timed = nullptr;
     CompactStep steps[kMaxSteps];
 
   private:
-    bool innerDone() const { return stepped && elapsed >= duration - Scheduler::kTimeEpsilon; }
+    bool innerDone() const { return stepped && elapsed >= doneAt; }
     void startInner();
+    // The whole of a step with every turn, as the objects run it.
+    bool stepInTurns(double dt);
     void advance(double dt);
     void update(float t);
     void startStep(CompactStep& s);
-    void updateStep(CompactStep& s, float t);
+    inline void updateStep(CompactStep& s, float t);
+    void setDuration(ActionInterval* action);
     static bool compileStep(FiniteTimeAction* action, CompactStep& out);
 };
+
+[[gnu::always_inline]] inline void CompactAction::updateStep(CompactStep& s, float t) {
+    if (s.eased) {
+        t = easing::apply(s.ease, t, s.easeParameter);
+    }
+    Node& node = *target;
+    switch (s.kind) {
+        case CompactStep::Kind::Delay:
+            break;
+        case CompactStep::Kind::MoveBy:
+            // Whatever moved the node since the last update shifts the path along with it.
+            s.start += node.getPosition() - s.current;
+            s.current = s.start + s.value * t;
+            node.setPosition(s.current);
+            break;
+        case CompactStep::Kind::MoveTo:
+            node.setPosition(t == 1.0f ? s.value : s.start + (s.value - s.start) * t);
+            break;
+        case CompactStep::Kind::ScaleTo:
+        case CompactStep::Kind::ScaleBy: {
+            const Vec2& end = s.kind == CompactStep::Kind::ScaleTo ? s.value : s.current;
+            if (t == 1.0f) {
+                node.setScaleX(end.x);
+                node.setScaleY(end.y);
+            } else {
+                node.setScaleX(s.start.x + (end.x - s.start.x) * t);
+                node.setScaleY(s.start.y + (end.y - s.start.y) * t);
+            }
+            break;
+        }
+        case CompactStep::Kind::RotateTo:
+            node.setRotation(s.start.x + s.current.x * t);
+            break;
+        case CompactStep::Kind::RotateBy:
+            node.setRotation(s.start.x + s.value.x * t);
+            break;
+        case CompactStep::Kind::FadeTo: {
+            // Rounded, and clamped for eases that overshoot.
+            const float value = s.start.x + (s.value.x - s.start.x) * t;
+            node.setOpacity(static_cast<uint8_t>(std::clamp(std::round(value), 0.0f, 255.0f)));
+            break;
+        }
+    }
+}
+
+// `dt` is the frame's float seconds, widened as the object path widens them.
+[[gnu::always_inline]] inline bool CompactAction::step(double dt) {
+    // The common frame, within one step: what stepInTurns does then, with fewer loads. There
+    // the time is below the end, so t is below 1 and only its lower bound needs clamping.
+    const double now = elapsed + dt;
+    if (now < doneAt) {
+        const float t = std::max(static_cast<float>(now * inverseDuration), 0.0f);
+        if (!sequence) {
+            elapsed = now;
+            stepped = true;
+            updateStep(steps[0], t);
+            return false;
+        }
+        // A started step is always one of the sequence's (the index moves past the last one
+        // only with currentStarted false).
+        if (currentStarted && t < 1.0f) {
+            CompactStep& s = steps[current];
+            const double time = static_cast<double>(t) * duration;
+            if (time < s.endEarly) {
+                elapsed = now;
+                stepped = true;
+                updateStep(s, s.inverseLength > 0.0
+                                  ? static_cast<float>((time - s.begin) * s.inverseLength)
+                                  : 0.0f);
+                return false;
+            }
+        }
+    }
+    return stepInTurns(dt);
+}
 
 }  // namespace engine

@@ -119,8 +119,9 @@ inline float easeInOut(float t, float rate) {
 }
 
 // The curve of `kind`; `parameter` is the period of the elastic curves and the rate of the power
-// curves, the others ignore it.
-inline float apply(EaseKind kind, float t, float parameter) {
+// curves, the others ignore it. Always inlined: the action manager's compact records call it
+// once per node and frame.
+[[gnu::always_inline]] inline float apply(EaseKind kind, float t, float parameter) {
     switch (kind) {
         case EaseKind::ExponentialIn:
             return exponentialIn(t);

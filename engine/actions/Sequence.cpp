@@ -48,7 +48,8 @@ void Sequence::update(float t) {
         const double end = actions[current].end;
         if (!atEnd && time < end - Scheduler::kTimeEpsilon) {
             const double length = end - begin;
-            action->update(length > 0.0 ? static_cast<float>((time - begin) / length) : 0.0f);
+            action->update(length > 0.0 ? static_cast<float>((time - begin) * (1.0 / length))
+                                        : 0.0f);
             return;
         }
         action->update(1.0f);

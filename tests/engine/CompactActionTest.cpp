@@ -43,6 +43,14 @@ class CompactActionTest : public tlmtest::SingleInstancesTest {
     }
 };
 
+// The action whose own clock runs: the inner action of a RepeatForever, else the action.
+const ActionInterval* clockOf(const Action* action) {
+    if (auto* forever = dynamic_cast<const RepeatForever*>(action)) {
+        return forever->getInnerAction();
+    }
+    return dynamic_cast<const ActionInterval*>(action);
+}
+
 // The frames of a test: uneven, with one long frame that crosses several joins at once.
 const std::vector<float> kFrames = [] {
     std::vector<float> frames(150, kFrame);
@@ -83,12 +91,12 @@ TEST_F(CompactActionTest, GivesTheObjectPathsValuesToTheBit) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Action* compactAction = c.make();
+        RefPtr<Action> compactAction = c.make();
         CompactAction probe;
-        ASSERT_TRUE(CompactAction::compile(compactAction, probe)) << "runs compact";
+        ASSERT_TRUE(CompactAction::compile(compactAction.get(), probe)) << "runs compact";
         RefPtr<Node> managed = makeNode();
         RefPtr<Node> byHand = makeNode();
-        managed->runAction(compactAction);
+        managed->runAction(compactAction.get());
         RefPtr<Action> objectAction = c.make();
         objectAction->startWithTarget(byHand.get());
         bool handDone = false;
@@ -108,6 +116,14 @@ TEST_F(CompactActionTest, GivesTheObjectPathsValuesToTheBit) {
             ASSERT_TRUE(sameBits(managed->getRotation(), byHand->getRotation())) << frame;
             ASSERT_EQ(managed->getOpacity(), byHand->getOpacity()) << frame;
             ASSERT_EQ(managed->getNumberOfRunningActions(), handDone ? 0u : 1u) << frame;
+            // The action's own running state, read from the record while it runs and handed
+            // back when it is dropped.
+            ASSERT_TRUE(sameBits(clockOf(compactAction.get())->getElapsed(),
+                                 clockOf(objectAction.get())->getElapsed()))
+                << frame;
+            ASSERT_EQ(compactAction->isDone(), objectAction->isDone()) << frame;
+            ASSERT_EQ(clockOf(compactAction.get())->isDone(), clockOf(objectAction.get())->isDone())
+                << frame;
         }
         managed->stopAllActions();
     }
