@@ -424,16 +424,17 @@ void ActionManager::moveTarget(Node* target, ActionManager& destination) {
         // The destination takes its own reference; ours is dropped after the pass, as for a
         // removal, but the action is not stopped: it goes on running there.
         action->retain();
-        TargetActions& moved = *to.find(target);
-        if (slot.compact != ActionSlot::kObjectPath) {
-            moved.push({action, addedInPass, static_cast<uint32_t>(to.compact.size())});
-            to.compact.push_back(impl->compact[slot.compact]);
-            impl->compact[slot.compact].action = nullptr;
-            ++impl->deadCompact;
-        } else {
-            moved.push({action, addedInPass});
+        TargetActions& movedTo = *to.find(target);
+        ActionSlot& moved = movedTo.push();
+        // A compact action takes its record along; its clock is read from the new manager.
+        moved = slot;
+        moved.addedInPass = addedInPass;
+        moved.compactAfterPass = slot.compact ? addedInPass : ActionSlot::kNever;
+        if (slot.compact) {
+            moved.record.timed->beginCompactRun(&destination);
         }
-        ++moved.live;
+        ++movedTo.live;
+        slot.compactAfterPass = ActionSlot::kNever;
         slot.action = nullptr;
         --record->live;
         if (action == impl->current) {
