@@ -6,7 +6,7 @@
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/objects/Tolmo.h"

@@ -7,7 +7,7 @@
 
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/TLMCrate.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"

@@ -12,7 +12,7 @@
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSpriteOpaque.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/TLMCollisionFilter.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"

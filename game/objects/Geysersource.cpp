@@ -12,7 +12,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/ui/ShakeAction.h"
 #include "engine/actions/Actions.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/Geyser.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"

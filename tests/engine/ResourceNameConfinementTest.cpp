@@ -9,8 +9,8 @@
 #include "FileTestSupport.h"
 #include "TextureTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/support/SingleInstances.h"
 

@@ -11,8 +11,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PropertyList.h"
 #include "engine/base/RefPtr.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/RecordingRenderer.h"
-#include "engine/scene/ParticleSystem.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FlockTestSupport.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/Box.h"
 #include "game/objects/Door.h"
 #include "game/objects/Rusher.h"

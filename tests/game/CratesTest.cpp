@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "LevelObjectsTestSupport.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/Box.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Wood.h"

@@ -12,7 +12,7 @@
 
 #include "LevelObjectsTestSupport.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSpriteOpaque.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/objects/Box.h"
 #include "game/objects/Geyser.h"
 #include "game/objects/Geysersource.h"
