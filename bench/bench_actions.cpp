@@ -30,8 +30,11 @@ constexpr int kNodesPerStartFrame = 167;
 // One frame of the scene: the director's scheduler runs the action manager.
 void BM_ActionsFrame(benchmark::State& state) {
     Director::purgeInstance();
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Director* director = Director::getInstance();
+    Scheduler* scheduler = director->getScheduler();
     RefPtr<Node> root = Node::create();
+    // The director's time, as a running scene has it: the children get it when added.
+    root->setScheduler(scheduler, director->getActionManager());
     root->onEnter();
     for (int i = 0; i < kNodes; ++i) {
         Node* node = Node::create();
@@ -44,6 +47,13 @@ void BM_ActionsFrame(benchmark::State& state) {
         }
     }
     AutoreleasePool::current().drain();
+    // A frame that runs nothing would measure nothing: every node runs its action here.
+    for (const RefPtr<Node>& node : root->getChildren()) {
+        if (director->getActionManager()->getNumberOfRunningActionsInTarget(node.get()) != 1) {
+            state.SkipWithError("a node's action does not run in the director's action manager");
+            break;
+        }
+    }
     for (auto _ : state) {
         scheduler->update(kFrame);
     }
@@ -86,7 +96,9 @@ void stepPlain(std::vector<PlainNode>& nodes, float dt) {
 // The bare loop's state, written into engine nodes made as the actions frame makes them.
 void BM_BareLoopIntoNodes(benchmark::State& state) {
     Director::purgeInstance();
+    Director* director = Director::getInstance();
     RefPtr<Node> root = Node::create();
+    root->setScheduler(director->getScheduler(), director->getActionManager());
     root->onEnter();
     std::vector<PlainNode> plain(kNodes);
     std::vector<Node*> nodes;
