@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "TQGameKit/physics/TQB2Units.h"
 #include "TQGameKit/terrain/TQFilledPolygon.h"
 #include "TQGameKit/terrain/Triangulate.h"
 #include "bench/BenchSupport.h"
@@ -71,13 +72,14 @@ b2Body* makeGroundBody(b2World& world, const std::vector<engine::Vec2>& points) 
     }
     const engine::Vec2 centre((minX + maxX) * 0.5f, (minY + maxY) * 0.5f);
     b2BodyDef definition;
-    definition.position.Set(centre.x / 40.0f, centre.y / 40.0f);
+    constexpr float kMetre = tqb2::kPointsPerMetre;
+    definition.position.Set(centre.x / kMetre, centre.y / kMetre);
     b2Body* body = world.CreateBody(&definition);
     for (size_t i = 0; i < points.size(); ++i) {
         const engine::Vec2 a = points[i] - centre;
         const engine::Vec2 b = points[(i + 1) % points.size()] - centre;
         b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(a.x / 40.0f, a.y / 40.0f), b2Vec2(b.x / 40.0f, b.y / 40.0f));
+        edge.SetTwoSided(b2Vec2(a.x / kMetre, a.y / kMetre), b2Vec2(b.x / kMetre, b.y / kMetre));
         body->CreateFixture(&edge, 1.0f);
     }
     return body;
@@ -101,17 +103,36 @@ class GroundOnLandscape {
         engine::AutoreleasePool::current().drain();
     }
 
+    // The ground, or null with the benchmark skipped when it has no border to measure.
+    Ground* groundWithBorder(benchmark::State& state) const {
+        if (!ground || !ground->hasBorder()) {
+            state.SkipWithError("the landscape ground has no border");
+            return nullptr;
+        }
+        return ground.get();
+    }
+
     b2World world;
     b2Body* body = nullptr;
     engine::RefPtr<Ground> ground;
 };
 
+// The part of `subject` inside `clip` (even-odd), as the ground's clipping and inset make it.
+ClipperLib::Paths intersection(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip) {
+    ClipperLib::Paths result;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    clipper.Execute(ClipperLib::ctIntersection, result, ClipperLib::pftEvenOdd,
+                    ClipperLib::pftEvenOdd);
+    return result;
+}
+
 void BM_GroundGraphics(benchmark::State& state) {
     GameSetUp game;
     GroundOnLandscape landscapeGround;
-    Ground* ground = landscapeGround.ground.get();
-    if (!ground || !ground->hasBorder()) {
-        state.SkipWithError("the landscape ground has no border");
+    Ground* ground = landscapeGround.groundWithBorder(state);
+    if (!ground) {
         return;
     }
     for (auto _ : state) {
@@ -128,30 +149,21 @@ BENCHMARK(BM_GroundGraphics)->Unit(benchmark::kMicrosecond);
 void BM_ClipperAndTriangulationAlone(benchmark::State& state) {
     GameSetUp game;
     GroundOnLandscape landscapeGround;
-    Ground* ground = landscapeGround.ground.get();
-    if (!ground || !ground->hasBorder()) {
-        state.SkipWithError("the landscape ground has no border");
+    Ground* ground = landscapeGround.groundWithBorder(state);
+    if (!ground) {
         return;
     }
     const ClipperLib::Paths outline = {Ground::outlineOfBody(landscapeGround.body)};
-    const ClipperLib::Path screen = ground->getScreenRectPolygon(false);
+    const ClipperLib::Paths screen = {ground->getScreenRectPolygon(false)};
     const double width = ground->getBorderDeltaAttempts().back();
     // The clipped fill as the triangulator takes it.
     std::vector<Vector2dVector> pieces;
-    {
-        ClipperLib::Paths clipped;
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(outline, ClipperLib::ptSubject, true);
-        clipper.AddPath(screen, ClipperLib::ptClip, true);
-        clipper.Execute(ClipperLib::ctIntersection, clipped, ClipperLib::pftEvenOdd,
-                        ClipperLib::pftEvenOdd);
-        for (const ClipperLib::Path& path : clipped) {
-            Vector2dVector piece;
-            for (const ClipperLib::IntPoint& p : path) {
-                piece.emplace_back(static_cast<float>(p.X), static_cast<float>(p.Y));
-            }
-            pieces.push_back(piece);
+    for (const ClipperLib::Path& path : intersection(outline, screen)) {
+        Vector2dVector piece;
+        for (const ClipperLib::IntPoint& p : path) {
+            piece.emplace_back(static_cast<float>(p.X), static_cast<float>(p.Y));
         }
+        pieces.push_back(piece);
     }
     size_t insetPoints = 0;
     for (auto _ : state) {
@@ -159,18 +171,8 @@ void BM_ClipperAndTriangulationAlone(benchmark::State& state) {
         ClipperLib::ClipperOffset offsetter(width * 0.25);
         offsetter.AddPaths(outline, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
         offsetter.Execute(offset, -width);
-        ClipperLib::Paths inset;
-        ClipperLib::Clipper insetClipper;
-        insetClipper.AddPaths(offset, ClipperLib::ptSubject, true);
-        insetClipper.AddPaths(outline, ClipperLib::ptClip, true);
-        insetClipper.Execute(ClipperLib::ctIntersection, inset, ClipperLib::pftEvenOdd,
-                             ClipperLib::pftEvenOdd);
-        ClipperLib::Paths clipped;
-        ClipperLib::Clipper screenClipper;
-        screenClipper.AddPaths(outline, ClipperLib::ptSubject, true);
-        screenClipper.AddPath(screen, ClipperLib::ptClip, true);
-        screenClipper.Execute(ClipperLib::ctIntersection, clipped, ClipperLib::pftEvenOdd,
-                              ClipperLib::pftEvenOdd);
+        const ClipperLib::Paths inset = intersection(offset, outline);
+        const ClipperLib::Paths clipped = intersection(outline, screen);
         for (const Vector2dVector& piece : pieces) {
             Vector2dVector triangles;
             Triangulate::Process(piece, triangles);
@@ -209,7 +211,7 @@ std::string levelText(bool withGrounds) {
     return svg.str();
 }
 
-void levelFrame(benchmark::State& state, bool withGrounds) {
+void BM_LevelFrame(benchmark::State& state, bool withGrounds) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         (withGrounds ? "bench_terrain_grounds.svg" : "bench_terrain_no_grounds.svg");
@@ -249,15 +251,8 @@ void levelFrame(benchmark::State& state, bool withGrounds) {
     std::filesystem::remove(path);
 }
 
-void BM_LevelFrameWithGrounds(benchmark::State& state) {
-    levelFrame(state, true);
-}
-BENCHMARK(BM_LevelFrameWithGrounds)->Unit(benchmark::kMicrosecond);
-
-void BM_LevelFrameWithoutGrounds(benchmark::State& state) {
-    levelFrame(state, false);
-}
-BENCHMARK(BM_LevelFrameWithoutGrounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, WithGrounds, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, WithoutGrounds, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -265,10 +260,10 @@ int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& results) {
         results.printRatio("ground picture / Clipper and triangulation alone", "BM_GroundGraphics",
                            "BM_ClipperAndTriangulationAlone");
-        results.printRatio("level frame with 20 grounds / without", "BM_LevelFrameWithGrounds",
-                           "BM_LevelFrameWithoutGrounds");
-        const auto* with = results.find("BM_LevelFrameWithGrounds");
-        const auto* without = results.find("BM_LevelFrameWithoutGrounds");
+        results.printRatio("level frame with 20 grounds / without", "BM_LevelFrame/WithGrounds",
+                           "BM_LevelFrame/WithoutGrounds");
+        const auto* with = results.find("BM_LevelFrame/WithGrounds");
+        const auto* without = results.find("BM_LevelFrame/WithoutGrounds");
         if (with && without) {
             std::printf("draw calls: %.0f with 20 grounds, %.0f without\n",
                         with->counter("draw_calls"), without->counter("draw_calls"));
