@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/text/LabelProtocol.h"
+#include "tests/engine/ProbeLayer.h"
 
 namespace {
 
@@ -53,19 +54,82 @@ class TQB2GameNodeTest : public b2test::B2GameTest {
     b2World* world = nullptr;
 };
 
-TEST_F(TQB2GameNodeTest, CreationMakesTheWorldAndStartsLoading) {
-    EXPECT_EQ(game->getGameState(), kTQGKGameStateLoading);
-    EXPECT_EQ(game->getFramesPlayed(), 0);
+// A new game layer is the game manager's current one and waits, loading, for its scene: frames
+// before then neither count nor move a body; once its scene runs, the director's frames step its
+// world (the layer is scheduled), under 10 m/s² of gravity.
+TEST_F(TQB2GameNodeTest, ANewGameLayerIsTheCurrentOneAndWaitsForItsScene) {
     EXPECT_EQ(TQGKGameManager::sharedManager()->getCurrentGameNode(), game);
-    EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, -10.0f));
-    EXPECT_TRUE(world->GetContinuousPhysics());
-    EXPECT_TRUE(game->isTouchEnabled());
-    EXPECT_EQ(game->getTouchMode(), engine::TouchMode::AllAtOnce);
-    EXPECT_EQ(game->getTouchPriority(), 50);
+    EXPECT_EQ(game->getGameState(), kTQGKGameStateLoading);
+    b2Body* body = makeBox(*world, b2_dynamicBody, b2Vec2(0, 50), 0.5f, 0.5f);
+    host.step(3);
+    EXPECT_EQ(game->getFramesPlayed(), 0);
+    EXPECT_EQ(body->GetLinearVelocity().y, 0.0f);
+    runScene();
+    EXPECT_EQ(game->getGameState(), kTQGKGameStatePlaying);
+    host.step(1);
+    EXPECT_EQ(game->getFramesPlayed(), 1);
+    EXPECT_NEAR(body->GetLinearVelocity().y, -10.0f * kFrame, 1e-4f);
+    // Nothing of a level is there yet.
     EXPECT_TRUE(game->getRegistry().empty());
     EXPECT_EQ(game->getContainer(), nullptr);
-    EXPECT_EQ(game->getDebugDrawNode(), nullptr);
-    EXPECT_TRUE(game->getScheduler()->hasUpdate(game));
+}
+
+// The world steps with continuous collision: a small stone falling fast enough to cross the
+// ground within one step stops on it instead of passing through.
+TEST_F(TQB2GameNodeTest, AFastBodyStopsOnTheGroundInsteadOfPassingThroughIt) {
+    runScene();
+    makeBox(*world, b2_staticBody, b2Vec2(0, 0), 5.0f, 0.1f);
+    b2Body* stone = b2test::makeCircle(*world, b2_dynamicBody, b2Vec2(0, 2), 0.1f);
+    // 5 m in one 1/60 s step.
+    stone->SetLinearVelocity(b2Vec2(0, -300));
+    game->update(kFrame);
+    EXPECT_GT(stone->GetPosition().y, 0.1f);
+}
+
+// The layer hears touches as a standard delegate: the touches of a frame together, of which it
+// follows the first, and only those no targeted handler (a menu) swallowed.
+TEST_F(TQB2GameNodeTest, TheLayerFollowsTheFirstTouchOfAFrameThatNoMenuSwallowed) {
+    struct Case {
+        const char* name;
+        bool menuSwallows;
+        size_t heard;
+    };
+    const Case kCases[] = {
+        {"two fingers at once: the first", false, 1},
+        {"swallowed by a menu", true, 0},
+    };
+    std::vector<engine::HeardInput> menuHeard;
+    auto* menu = engine::ProbeLayer::create("menu", &menuHeard);
+    menu->setTouchMode(engine::TouchMode::OneByOne);
+    menu->setTouchPriority(-128);
+    menu->claims = true;
+    menu->setTouchEnabled(true);
+    scene->addChild(menu);
+    runScene();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        game->events.clear();
+        menu->setSwallowsTouches(c.menuSwallows);
+        // Two fingers in one event of the platform, down and then up.
+        engine::Director& director = host.director();
+        const engine::Vec2 a = director.convertPointsToFrame(engine::Vec2(120, 80));
+        const engine::Vec2 b = director.convertPointsToFrame(engine::Vec2(200, 40));
+        const intptr_t ids[] = {1, 2};
+        const float xs[] = {a.x, b.x};
+        const float ys[] = {a.y, b.y};
+        director.handleTouchesBegin(2, ids, xs, ys);
+        host.step();
+        director.handleTouchesEnd(2, ids, xs, ys);
+        host.step();
+        ASSERT_EQ(game->events.size(), 2 * c.heard);
+        if (c.heard > 0) {
+            EXPECT_EQ(game->events[0].kind, "down");
+            EXPECT_NEAR(game->events[0].point.x, 3.0f, 1e-5f);
+            EXPECT_NEAR(game->events[0].point.y, 2.0f, 1e-5f);
+            EXPECT_EQ(game->events[1].kind, "up");
+        }
+    }
+    EXPECT_EQ(game->getTouchPriority(), TQB2GameNode::kTouchPriority);
 }
 
 TEST_F(TQB2GameNodeTest, FramesAreSplitIntoCappedSubSteps) {

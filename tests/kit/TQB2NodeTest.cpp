@@ -43,7 +43,7 @@ class TQB2NodeTest : public b2test::B2GameTest {
     b2World* world = nullptr;
 };
 
-TEST_F(TQB2NodeTest, CreationBindsTheBodyAndSetsTheStartingValues) {
+TEST_F(TQB2NodeTest, CreationBindsTheBodyAndPlacesTheObjectOnIt) {
     b2Body* body = makeBox(*world, b2_dynamicBody, b2Vec2(2.0f, 3.0f), 0.4f, 0.3f, 0.5f);
     body->SetGravityScale(0.0f);
     TQB2Node* node = TQB2Node::createWithBody(body, game);
@@ -53,34 +53,73 @@ TEST_F(TQB2NodeTest, CreationBindsTheBodyAndSetsTheStartingValues) {
     EXPECT_EQ(reinterpret_cast<TQB2Node*>(body->GetUserData().pointer), node);
     EXPECT_EQ(node->getB2World(), world);
     EXPECT_EQ(node->getGameNode(), game);
-    EXPECT_EQ(node->getFrameCounter(), 0);
-    EXPECT_EQ(node->getObjectType(), 0);
-    EXPECT_FALSE(node->isActive());
-    // (window width 480 points + 40) / 40 points per metre.
-    EXPECT_FLOAT_EQ(node->getActivationRadius(), 13.0f);
-    EXPECT_EQ(node->getActivationMode(), 0);
-    EXPECT_FALSE(node->needsUpdate());
-    EXPECT_EQ(node->getGameStatesReportMode(), 0);
     EXPECT_EQ(node->getShapeKind(), TQB2Node::kShapePolygon);
     EXPECT_TRUE(node->isSizeComputed());
+    // The body's own gravity scale gives way to the object's.
     EXPECT_FLOAT_EQ(node->getB2GravityScale(), 1.0f);
     EXPECT_FLOAT_EQ(body->GetGravityScale(), 1.0f);
+    // The object turns itself, the body does not turn; the sprite takes the body's angle.
     EXPECT_FALSE(node->isRotationManagedByB2());
     EXPECT_TRUE(body->IsFixedRotation());
     EXPECT_FLOAT_EQ(node->getRotation(), -0.5f * 57.29578f);
-    EXPECT_EQ(node->getContactsReportMode(), 0);
-    EXPECT_EQ(node->getLastContactsReportMode(), 0);
-    EXPECT_EQ(node->getSpriteUpdateMode(), 0);
     const b2Filter& filter = body->GetFixtureList()->GetFilterData();
     EXPECT_EQ(filter.categoryBits, 0x1000);
     EXPECT_EQ(filter.maskBits, 10103);
     EXPECT_EQ(filter.groupIndex, 0);
-    EXPECT_EQ(node->getGfxPreferredParent(), 0);
-    EXPECT_FALSE(node->isVisible());
     EXPECT_FLOAT_EQ(node->getPositionX(), 80.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 120.0f);
+    // No type, no frame counted, the container as its picture's parent, until the level says.
+    EXPECT_EQ(node->getObjectType(), 0);
+    EXPECT_EQ(node->getFrameCounter(), 0);
+    EXPECT_EQ(node->getGfxPreferredParent(), TQB2Node::kGfxParentContainer);
 
     EXPECT_EQ(TQB2Node::createWithBody(nullptr, game), nullptr);
+}
+
+// What a node does before anything is set on it: it waits hidden until it asks for distance
+// updates, then wakes within 13 m ((480 + 40) / 40: a window width and a metre, in metres) of
+// the activation source measured from its origin; it is told of no game state, counts no contact
+// and leaves its sprite where it is.
+TEST_F(TQB2NodeTest, ANewNodeWaitsHiddenAndWakesWithinThirteenMetresOfTheSource) {
+    runScene();
+    const auto object = [this](float x) {
+        TQB2Node* node = TQB2Node::createWithBody(
+            makeBox(*world, b2_kinematicBody, b2Vec2(x, 0.0f), 0.5f, 0.5f), game);
+        game->addTQB2Node(node);
+        return node;
+    };
+    game->setActivationSource(object(0.0f));
+    TQB2Node* near = object(12.9f);
+    // Its corner towards the source is within 13 m: the origin counts.
+    TQB2Node* far = object(13.1f);
+    game->update(kFrame);
+    for (TQB2Node* node : {near, far}) {
+        EXPECT_FALSE(node->isActive());
+        EXPECT_FALSE(node->isVisible());
+    }
+    near->setNeedsUpdate(true);
+    far->setNeedsUpdate(true);
+    game->update(kFrame);
+    EXPECT_TRUE(near->isActive());
+    EXPECT_TRUE(near->isVisible());
+    EXPECT_FALSE(far->isActive());
+    EXPECT_FALSE(far->isVisible());
+
+    // A crate falls onto each and rests there.
+    const b2Body* crates[] = {makeBox(*world, b2_dynamicBody, b2Vec2(12.9f, 1.2f), 0.5f, 0.5f),
+                              makeBox(*world, b2_dynamicBody, b2Vec2(13.1f, 1.2f), 0.5f, 0.5f)};
+    near->setPosition(-1, -1);
+    for (int i = 0; i < 60; ++i) {
+        game->update(kFrame);
+    }
+    for (const b2Body* crate : crates) {
+        EXPECT_NEAR(crate->GetPosition().y, 1.0f, 0.05f) << "the crate rests on the object";
+    }
+    EXPECT_EQ(near->getContactsCount(), 0);
+    EXPECT_EQ(far->getContactsCount(), 0);
+    EXPECT_EQ(near->getPosition(), engine::Vec2(-1, -1));
+    game->togglePause();
+    EXPECT_EQ(near->getReportedGameState(), 0u);
 }
 
 TEST_F(TQB2NodeTest, ABodyWithoutAngleKeepsTheSpriteUnrotated) {
