@@ -13,6 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "tests/support/DirectorTime.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -47,13 +48,8 @@ class ProbeTarget : public Node, public ActionTweenDelegate {
 
 // Each test starts from a fresh director; frames go through its scheduler, which runs the
 // action manager first.
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public tlmtest::SingleInstancesTest {
   public:
-    void TearDown() override {
-        Director::purgeInstance();
-        AutoreleasePool::current().drain();
-    }
-
     // A node that is part of the running scene as far as actions are concerned.
     static RefPtr<ProbeTarget> makeNode(bool* destroyed = nullptr) {
         RefPtr<ProbeTarget> node = ProbeTarget::create(destroyed);

@@ -10,6 +10,7 @@
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/director/Director.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SingleInstances.h"
 
 using engine::AudioCall;
 using engine::AudioPlayer;
@@ -18,13 +19,7 @@ using engine::RecordingAudioPlayer;
 
 namespace {
 
-class AudioPlayerTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        AudioPlayer::end();
-        Director::purgeInstance();
-    }
-};
+class AudioPlayerTest : public tlmtest::SingleInstancesTest {};
 
 // Counts the frames it is updated for, and reports when it is destroyed.
 class CountingPlayer : public RecordingAudioPlayer {

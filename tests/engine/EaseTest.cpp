@@ -11,11 +11,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionMove.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "tests/support/DirectorTime.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -40,13 +40,7 @@ class ProgressProbe : public ActionInterval {
     float last = -100.0f;
 };
 
-class EaseTest : public ::testing::Test {
-  public:
-    void TearDown() override {
-        Director::purgeInstance();
-        AutoreleasePool::current().drain();
-    }
-};
+class EaseTest : public tlmtest::SingleInstancesTest {};
 
 // The textbook curves, in double precision, written out independently of the engine's.
 double elasticWave(double u, double p) {

@@ -18,6 +18,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 
@@ -31,13 +32,12 @@ inline void disableShaderDiskCache() {
 // A fixture with a real OpenGL ES 2 context (EGL pbuffer, llvmpipe) of `surfaceWidth` x
 // `surfaceHeight`, a fresh director with a 480x320 frame and design resolution, and a GL
 // renderer set up on it. Skips only when EGL cannot give a context at all.
-class GLTest : public ::testing::Test {
+class GLTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override { setUpGL(480, 320); }
 
     void setUpGL(unsigned surfaceWidth, unsigned surfaceHeight) {
         disableShaderDiskCache();
-        Director::purgeInstance();
         if (!context.create(surfaceWidth, surfaceHeight)) {
             GTEST_SKIP() << "EGL gives no OpenGL ES 2 context here: " << context.getLastError();
         }
@@ -56,9 +56,8 @@ class GLTest : public ::testing::Test {
         if (Director::hasInstance()) {
             Director::getInstance()->setRenderer(nullptr);
         }
-        Director::purgeInstance();
-        AutoreleasePool::current().drain();
-        TextureCache::destroyInstance();
+        // Everything that holds GL objects ends while the context is still there.
+        SingleInstancesTest::TearDown();
         renderer.reset();
         context.destroy();
     }

@@ -14,6 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/renderer/RecordingRenderer.h"
 #include "tests/support/DirectorTime.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -41,14 +42,8 @@ class CountingAction : public Action {
     int* steps;
 };
 
-class NodeTest : public ::testing::Test {
+class NodeTest : public tlmtest::SingleInstancesTest {
   protected:
-    void SetUp() override { Director::purgeInstance(); }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-    }
-
     static void step() { Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
 
     static void enter(Node* node) {

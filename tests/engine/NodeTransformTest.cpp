@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -30,14 +29,8 @@ struct Frame {
     bool ignoreAnchor;
 };
 
-class NodeTransformTest : public ::testing::Test {
+class NodeTransformTest : public tlmtest::SingleInstancesTest {
   protected:
-    void SetUp() override { Director::purgeInstance(); }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-    }
-
     static Node* place(Node* node, const Frame& f) {
         node->setPosition(f.position);
         node->setRotation(f.rotation);

@@ -6,25 +6,18 @@
 #include <vector>
 
 #include "ProbeNode.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/director/Director.h"
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class RecordingRendererTest : public ::testing::Test {
+class RecordingRendererTest : public tlmtest::SingleInstancesTest {
   protected:
     void SetUp() override {
-        Director::purgeInstance();
         textures[0] = Texture2D::create();
         textures[1] = Texture2D::create();
     }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-    }
-
     // Texture slot: -1 untextured, else an index into `textures`.
     DrawCommand command(int texture, bool blend, BlendFunc func) const {
         DrawCommand c;

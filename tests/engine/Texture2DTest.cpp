@@ -4,21 +4,13 @@
 
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
 
-class Texture2DTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Director::purgeInstance(); }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-        Texture2D::setDefaultPixelFormat(PixelFormat::RGBA8888);
-    }
-};
+class Texture2DTest : public tlmtest::SingleInstancesTest {};
 
 TEST_F(Texture2DTest, TakesPixelsOfEveryFormat) {
     struct Case {

@@ -14,6 +14,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "tests/engine/GLTestSupport.h"
+#include "tests/support/KitSingleInstances.h"
 
 namespace {
 
@@ -34,13 +35,9 @@ class DialogBoxPictureTest : public engine::GLTest {
         files->setSearchPaths({"res_gfx_m", "res_common", "res_snd_ogg"});
     }
     void TearDown() override {
-        TQDialogBoxManager::purgeManager();
-        TQTextManager::purgeManager();
-        engine::Device::setLanguageCode("");
-        engine::SpriteFrameCache::destroyInstance();
-        engine::BMFontConfiguration::purgeCache();
+        // The kit's instances (dialog boxes, texts) too, while the GL context is still there.
+        tlmtest::resetKitInstances();
         GLTest::TearDown();
-        engine::FileUtils::destroyInstance();
     }
 
     // Draws a rating-style box in `language` over a blue scene and returns the picture.

@@ -27,8 +27,6 @@ class TQPRJHUDTest : public flocktest::FlockTest {
 
     void TearDown() override {
         hud = nullptr;
-        TQTextManager::purgeManager();
-        engine::Device::setLanguageCode("");
         FlockTest::TearDown();
     }
 

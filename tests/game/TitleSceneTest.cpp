@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../engine/FileTestSupport.h"
-#include "../support/KitSingleInstances.h"
+#include "../support/GameSingleInstances.h"
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/services/TQRatingManager.h"
@@ -46,7 +46,7 @@ using ::testing::HasSubstr;
 
 constexpr unsigned kEntryFrames = 31;  // a page's 0.5 s entry, and one frame
 
-class TitleSceneTest : public tlmtest::KitSingleInstancesTest {
+class TitleSceneTest : public tlmtest::GameSingleInstancesTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -68,8 +68,7 @@ class TitleSceneTest : public tlmtest::KitSingleInstancesTest {
         popups()->clear();
         StringToTQB2NodeConverter::unregisterAllNodes();
         scene = nullptr;
-        TLMWorldsManager::purgeManager();
-        KitSingleInstancesTest::TearDown();
+        GameSingleInstancesTest::TearDown();
     }
 
     static TQRecordingPopupQueues* popups() { return TQRecordingPopupQueues::getDefault(); }
