@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -25,18 +26,7 @@ RefPtr<Scheduler> makeScheduler() {
     return scheduler;
 }
 
-class AudioPlayerSchedulerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Director::purgeInstance();
-        AudioPlayer::setScheduler(nullptr);
-    }
-    void TearDown() override {
-        AudioPlayer::end();
-        AudioPlayer::setScheduler(nullptr);
-        Director::purgeInstance();
-    }
-};
+class AudioPlayerSchedulerTest : public tlmtest::SingleInstancesTest {};
 
 TEST_F(AudioPlayerSchedulerTest, ThePlayerFollowsTheSchedulerItIsGiven) {
     auto* player = new CountingPlayer();

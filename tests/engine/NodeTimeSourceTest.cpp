@@ -11,12 +11,12 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionMove.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SingleInstances.h"
 
 namespace engine {
 namespace {
@@ -67,14 +67,7 @@ class Counter : public Node {
     int updates = 0;
 };
 
-class NodeTimeSourceTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Director::purgeInstance(); }
-    void TearDown() override {
-        AutoreleasePool::current().drain();
-        Director::purgeInstance();
-    }
-};
+class NodeTimeSourceTest : public tlmtest::SingleInstancesTest {};
 
 TEST_F(NodeTimeSourceTest, ANodeMadeOutsideAnySceneGetsItsParentsTimeSource) {
     Tree tree;

@@ -34,6 +34,7 @@ inline void resetEngineInstances() {
     engine::AutoreleasePool::current().drain();
     engine::BMFontConfiguration::purgeCache();
     engine::AudioPlayer::end();
+    engine::AudioPlayer::setScheduler(nullptr);
     engine::NotificationCenter::purgeInstance();
     engine::KeyValueStore::purgeInstance();
     engine::FileUtils::destroyInstance();
