@@ -39,6 +39,8 @@ constexpr const char* kTutorialSheet = "tlm_tuto.plist";
 constexpr float kEndDimmerOpacity = 95.625f;
 constexpr int kGameOverHeroZOrder = -9;
 constexpr float kEndExitLabelMaxWidth = 50.0f;
+// Room left on each side of the level badge's text, together.
+constexpr float kBadgeLabelMargin = 8.0f;
 constexpr const char* kPuzzleSound = "tlm_fx_objs_puzzle";
 constexpr const char* kHappySound = "tlm_fx_tolmo_v_happy_00";
 constexpr const char* kBonusSound = "tlm_fx_ui_bonus_unlocked";
@@ -106,11 +108,18 @@ void capWidth(engine::Node* node, float maxWidth) {
     }
 }
 
-// A button label of the text manager's convention at the buttons' scale, centred across the
-// button; its y is left to the caller.
+// A button label of the text manager's convention at the buttons' scale (lower when its lines
+// would be taller than the band under the button's icon), centred across the button; its y is
+// left to the caller.
 engine::Node* buttonLabel(engine::Node* button, const std::string& text) {
     engine::Node* label = TQTextLabels::createText(text);
-    label->setScale(TQPRJHUD::kButtonLabelScale);
+    const float lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+    const float height = label->getContentSize().height;
+    float scale = TQPRJHUD::kButtonLabelScale;
+    if (height * scale > lines * TQPRJHUD::kButtonLabelLineHeight && height > 0.0f) {
+        scale = lines * TQPRJHUD::kButtonLabelLineHeight / height;
+    }
+    label->setScale(scale);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPositionX(button->getContentSize().width * 0.5f);
     button->addChild(label);
@@ -522,6 +531,8 @@ void TQPRJHUD::createLabelNumberForPauseWithWorldNumber(const std::string& roman
     if (bonus) {
         label->setColor(engine::Color3B::black());
     }
+    // Inside the tile's rim, two-digit levels too ("II-16").
+    capWidth(label, back->getContentSize().width - kBadgeLabelMargin);
     bigLevelNumberNode->addChild(label);
 }
 

@@ -48,6 +48,9 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     static constexpr float kPauseMenuPadding = 3.0f;
     static constexpr float kButtonLabelMaxWidth = 47.0f;
     static constexpr float kButtonLabelScale = 0.625f;
+    // The tallest a line of a button label may be: the word keeps to the button's lower part,
+    // under its icon, whatever the size of the font.
+    static constexpr float kButtonLabelLineHeight = 12.0f;
 
     // Where the pause panel's retry, exit, line and sound go for a retry label of `spaces`
     // spaces (each one a line break): offsets in points from the plain stacked layout, and the

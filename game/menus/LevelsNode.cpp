@@ -25,6 +25,8 @@ constexpr float kStartFadeSeconds = 1.0f;
 constexpr float kDecorationHideSeconds = 0.25f;
 // All four normal levels of a quarter with three stars.
 constexpr int kQuarterStars = 12;
+// The widest a tile's numeral or letter may be: two digits stay inside the tile's rim.
+constexpr float kCaptionMaxWidth = 30.0f;
 
 const engine::Color3B kBonusTints[] = {
     {196, 70, 255}, {5, 255, 255}, {118, 255, 90}, {255, 255, 5}};
@@ -173,6 +175,10 @@ TQMenuItemSprite* LevelsNode::makeLevelButton(LevelEntry& entry, int bonusIndex,
         engine::Node* label = TQTextLabels::create(entry.caption, TQTextLabels::Kind::Text);
         if (bonus) {
             label->setColor(engine::Color3B::black());
+        }
+        const float width = label->getContentSize().width;
+        if (width > kCaptionMaxWidth) {
+            label->setScale(kCaptionMaxWidth / width);
         }
         centred(label, button);
     } else {

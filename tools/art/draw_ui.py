@@ -62,10 +62,10 @@ def word_width(word, size, spacing=0.32):
     return w + size * spacing * (len(word) - 1)
 
 
-def round_button(size, colour):
+def round_button(size, colour, margin=2.0):
     d = Doc(size, size)
     c = size / 2.0
-    r = c - 2
+    r = c - margin
     d.blob(circle(c, c, r), colour, darker(colour, 0.28), off=(size * 0.03, size * 0.05),
            sw=size * 0.035, hl=ellipse(c - r * 0.35, c - r * 0.45, r * 0.42, r * 0.22, -30))
     return d
@@ -124,6 +124,16 @@ def speaker(cx, cy, s):
                     (cx + 2 * s, cy + 8 * s), (cx - 3 * s, cy + 3 * s), (cx - 7 * s, cy + 3 * s)])
 
 
+# Buttons that carry a word under their icon (the HUD puts it at 0.75 of the label's height from
+# the bottom): the icon is drawn smaller (kind: centre in points of 40 from the top, scale).
+# The retry label may take two lines, the upper one close under the icon.
+LABELLED_BUTTONS = {"play": (14.0, 0.8), "retry": (12.5, 0.75), "exit": (14.0, 0.8)}
+# The end screens' big buttons stand 5 points past the screen's corner: their disc keeps clear of
+# the edges.
+CORNER_BUTTONS = ("retry_big", "next_big")
+CORNER_MARGIN = 7.0
+
+
 def button_icon(kind, size):
     """The icon of a button named by its kind, drawn into a fresh button picture."""
     colours = {"ach": "orange", "back": "orange", "cancel": "red", "ok": "green",
@@ -134,10 +144,23 @@ def button_icon(kind, size):
                "player_help": "pink", "retry_big": "orange", "next_big": "green"}
     square = kind in ("pause", "play", "retry", "exit", "help", "player_help")
     colour = BTN[colours[kind]]
-    d = square_button(size, colour) if square else round_button(size, colour)
+    if square:
+        d = square_button(size, colour)
+    elif kind in CORNER_BUTTONS:
+        d = round_button(size, colour, CORNER_MARGIN)
+    else:
+        d = round_button(size, colour)
     c = size / 2.0
     s = size / 40.0
     sw = 1.1 * s
+    if kind in LABELLED_BUTTONS:
+        # The game writes the button's word across its lower part: the icon keeps to the top.
+        y, scale = LABELLED_BUTTONS[kind]
+        d.group("translate(%s %s) scale(%s) translate(%s %s)" % (
+            n(c), n(y * s), n(scale), n(-c), n(-c)))
+    elif kind in CORNER_BUTTONS:
+        d.group("translate(%s %s) scale(%s) translate(%s %s)" % (
+            n(c), n(c), n((c - CORNER_MARGIN) / (c - 2)), n(-c), n(-c)))
     if kind == "ach":
         icon(d, path("M%s %s L%s %s Q%s %s %s %s Q%s %s %s %s Z" % (
             n(c - 8 * s), n(c - 9 * s), n(c + 8 * s), n(c - 9 * s), n(c + 8 * s), n(c + 3 * s),
@@ -230,6 +253,8 @@ def button_icon(kind, size):
             n(c - 9 * s), n(c + 6 * s), n(c - 8 * s), n(c - 8 * s), n(c + 10 * s), n(c - 9 * s),
             n(c + 6 * s), n(c - 4 * s), n(c + 8 * s), n(c - 2 * s), n(c + 3 * s), n(c + 2 * s),
             n(c + 5 * s), n(c + 4 * s), n(c - 2 * s), n(c + 7 * s), n(c - 9 * s), n(c + 6 * s))), sw)
+    if kind in LABELLED_BUTTONS or kind in CORNER_BUTTONS:
+        d.end()
     return d
 
 
@@ -242,16 +267,26 @@ def exclam():
 
 
 def level_tile(locked):
-    """The level grid tile: the game tints it (black for a normal level, a colour per bonus
-    quarter), so it is drawn white with a light shade. The lock variant is a soft silhouette that
-    serves as the tile's shadow and as the bonus badge."""
+    """The level grid tile. The game tints it: black for a normal level, a colour per bonus
+    quarter. A tint multiplies the colours, so under black only the alpha draws: the tile is
+    white, its parts told apart by their opacity (a solid rim, a dense body, a lighter gloss).
+    The lock variant, the locked levels' tile, the level badge's shadow and the bonus badge, is a
+    fainter tile with a soft edge and no rim."""
     d = Doc(44, 40)
+    shape = rect(2.5, 2.5, 39, 35, 8)
     if locked:
-        g = d.radial(22, 20, 22, [(0, "#ffffff", 1), (0.75, "#ffffff", 0.9), (1, "#ffffff", 0)])
-        d.add('<rect x="1" y="1" width="42" height="38" rx="12" fill="%s"/>' % g)
+        fid = d.new_id("f")
+        d.defs.append('<filter id="%s" x="-0.1" y="-0.1" width="1.2" height="1.2">'
+                      '<feGaussianBlur stdDeviation="0.9"/></filter>' % fid)
+        d.add('<g fill="#ffffff" fill-opacity="0.55" filter="url(#%s)">%s</g>' % (fid, shape))
         return d
-    d.blob(rect(2, 2, 40, 36, 8), "#ffffff", "#d8d8d8", off=(1.5, 2.2), sw=0,
-           hl=ellipse(12, 8, 6, 2, -10))
+    d.add('<g fill="#ffffff" fill-opacity="0.8">%s</g>' % shape)
+    # The gloss: the upper part lets more of the backdrop through.
+    cid = d.new_id("c")
+    d.defs.append('<clipPath id="%s">%s</clipPath>' % (cid, rect(4.5, 4.5, 35, 31, 6.5)))
+    d.add('<g clip-path="url(#%s)" fill="#ffffff" fill-opacity="0.12">%s</g>'
+          % (cid, ellipse(22, 4, 26, 11)))
+    d.add('<g fill="none" stroke="#ffffff" stroke-width="2">%s</g>' % shape)
     return d
 
 
@@ -274,15 +309,16 @@ def lock_picture():
 
 
 def star_row(count):
-    d = Doc(52, 12)
+    """The stars of a level tile, drawn over the tile and centred on it: the frame is the tile's
+    width and 8 points taller, and the stars sit on the tile's lower edge, under its numeral."""
+    d = Doc(44, 48)
     for i in range(3):
-        cx = 8 + i * 12 + (1 if i else 0) * 6
-        cx = 8 + i * 18
+        cx = 8 + i * 14
+        shape = polygon(star_points(cx, 42, 5.2, 2.4))
         if i < count:
-            d.blob(polygon(star_points(cx, 6.4, 5.6, 2.6)), GOLD, darker(GOLD, 0.25), off=(0.4, 0.6),
-                   sw=0.8)
+            d.blob(shape, GOLD, darker(GOLD, 0.25), off=(0.4, 0.6), sw=0.8)
         else:
-            d.flat(polygon(star_points(cx, 6.4, 5.6, 2.6)), "#7d7488", sw=0.8, opacity=0.6)
+            d.flat(shape, "#7d7488", sw=0.8)
     return d
 
 
@@ -297,9 +333,11 @@ def big_star(full):
 
 
 def puzzle_icon():
+    """The win screen's piece count icon. The screen centres it just under the middle star, so
+    the piece sits low in its frame and its knob clears the star's lower points."""
     d = Doc(40, 40)
-    d.blob(ob.jigsaw(18, 22, 11), GOLD, darker(GOLD, 0.3), off=(1.2, 1.6), sw=1.4,
-           hl=ellipse(13, 17, 3.5, 1.8, -30))
+    d.blob(ob.jigsaw(18, 27, 11), GOLD, darker(GOLD, 0.3), off=(1.2, 1.6), sw=1.4,
+           hl=ellipse(13, 22, 3.5, 1.8, -30))
     return d
 
 
