@@ -99,6 +99,7 @@ TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) 
     expectWarnings(
         warningsOf("object_mistakes.svg"),
         {
+            {4, "rect id=\"ground\": obj=Ground on a plain rectangle makes no ground"},
             {7,
              "rect id=\"plank\": Wood does not read the parameter 'Style' (did you mean "
              "'style'?"},
@@ -113,6 +114,24 @@ TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) 
             {0, "the geyser source at (12.00, 1.25) m has no geyser standing over it"},
             {0, "no geyser source stands under the geyser at (14.60, 3.00) m: it never wakes"},
             {0, "the geyser at (16.60, 1.38) m is 1 m high or less"},
+        });
+}
+
+// A ground is drawn from an outline of edges: a box, a point or a circle makes none, while a
+// rectangle of four edges and a closed path do.
+TEST(LevelCheckerTest, WarnsOfGroundsOnShapesThatMakeNoOutline) {
+    expectWarnings(
+        warningsOf("ground_shapes.svg"),
+        {
+            {4,
+             "rect id=\"slab\": obj=Ground on a plain rectangle makes no ground (a ground is "
+             "drawn from an outline of edges): draw it as a closed path, or give the rectangle "
+             "physics=\"isEdge=1\""},
+            {6, "rect id=\"dot\": obj=Ground on a point makes no ground"},
+            {7, "rect id=\"notEdge\": obj=Ground on a plain rectangle makes no ground"},
+            {8,
+             "path id=\"mound\": obj=Ground on an ellipse makes no ground (the game reads it "
+             "as a circle"},
         });
 }
 

@@ -1,16 +1,22 @@
-// The level tool loads only the sprite sheets whose frames a level's images name, not every
-// sheet of the resource root.
+// The level tool loads only the sprite sheets whose frames a level's images name, and the one of
+// the hero's selection ring (the game's HUD has it loaded before the level's objects are made),
+// not every sheet of the resource root.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "LevelToolTestSupport.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/objects/Tolmo.h"
 #include "tests/engine/FileTestSupport.h"
 #include "tools/tlm-level/LevelLoader.h"
 
 namespace {
+
+const std::string kRing = Tolmo::kSelectionFrameName;
 
 TEST(LevelLoaderSheetsTest, LoadsOnlyTheSheetsTheLevelsImagesName) {
     // A root of two sheets: the fixtures' one (grass.png, stone.png) and a copy under other
@@ -31,15 +37,28 @@ TEST(LevelLoaderSheetsTest, LoadsOnlyTheSheetsTheLevelsImagesName) {
     }
     engine::test::writeText((gfx / "tlm_test_other.plist").string(), other);
     std::filesystem::copy_file(source + "tlm_test_deco.png", gfx / "tlm_test_other.png");
+    // A third sheet holds the ring (under the first frame's name) and a frame no one names.
+    std::string ring = engine::test::readText(source + "tlm_test_deco.plist");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"grass.png", kRing},
+                                   {"stone.png", "unused_ui_stone.png"},
+                                   {"tlm_test_deco.png", "tlm_test_ui.png"}}) {
+        for (size_t at = ring.find(from); at != std::string::npos; at = ring.find(from, at)) {
+            ring.replace(at, from.size(), to);
+            at += to.size();
+        }
+    }
+    engine::test::writeText((gfx / "tlm_test_ui.plist").string(), ring);
+    std::filesystem::copy_file(source + "tlm_test_deco.png", gfx / "tlm_test_ui.png");
 
     struct Case {
         const char* name;
         const char* level;
         int sheets;
+        bool images;
     };
     const Case kCases[] = {
-        {"a level naming the fixtures' frames", "small_level.svg", 1},
-        {"a level without images", "inkscape12_absolute.svg", 0},
+        {"a level naming the fixtures' frames", "small_level.svg", 2, true},
+        {"a level without images", "inkscape12_absolute.svg", 1, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -48,9 +67,8 @@ TEST(LevelLoaderSheetsTest, LoadsOnlyTheSheetsTheLevelsImagesName) {
         LevelRecord level;
         ASSERT_TRUE(loader.loadRaw(leveltest::fixture(c.level), level));
         EXPECT_EQ(loader.getSheetCount(), c.sheets);
-        if (c.sheets > 0) {
-            EXPECT_FALSE(level.sprites.empty()) << "the images found their frames";
-        }
+        EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kRing), nullptr);
+        EXPECT_EQ(level.sprites.empty(), !c.images) << "the images found their frames";
         level = LevelRecord();
     }
 }

@@ -395,9 +395,10 @@ std::vector<Warning> LevelChecker::checkSkippedItems(const LevelRecord& level) {
 
 std::vector<Warning> LevelChecker::check(const LevelDocument& document, const LevelRecord& level) {
     std::vector<Warning> all;
-    for (auto* part : {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys,
-                       &checkGameConfig, &checkHeroAndDoor, &ObjectChecks::checkParameters,
-                       &ObjectChecks::checkPartners, &DrawingChecks::checkUnreadElements}) {
+    for (auto* part :
+         {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys, &checkGameConfig,
+          &checkHeroAndDoor, &ObjectChecks::checkParameters, &ObjectChecks::checkPartners,
+          &ObjectChecks::checkGrounds, &DrawingChecks::checkUnreadElements}) {
         std::vector<Warning> found = part(document);
         all.insert(all.end(), found.begin(), found.end());
     }

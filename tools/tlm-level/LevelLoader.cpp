@@ -23,6 +23,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/objects/TLMObjects.h"
+#include "game/objects/Tolmo.h"
 #include "tools/tlm-level/LevelDocument.h"
 #include "tools/tlm-level/LevelRecordingDelegate.h"
 #include "tools/tlm-level/LevelRecordingGameNode.h"
@@ -146,7 +147,8 @@ void LevelLoader::loadSheetsFor(const std::string& levelPath) {
     if (sheets.empty() || !document.load(levelPath, error)) {
         return;
     }
-    std::vector<std::string> wanted;
+    // The hero's selection ring, which the game's HUD has loaded before any object is made.
+    std::vector<std::string> wanted = {Tolmo::kSelectionFrameName};
     for (const tinyxml2::XMLElement* image :
          document.getLayerChildren(LevelDocument::kGfxPrefix, {"image"})) {
         const std::string_view href = LevelDocument::attribute(image, "xlink:href");

@@ -341,3 +341,40 @@ std::vector<Warning> ObjectChecks::checkGeysers(const LevelRecord& level) {
     }
     return warnings;
 }
+
+std::vector<Warning> ObjectChecks::checkGrounds(const LevelDocument& document) {
+    std::vector<Warning> warnings;
+    for (const DocumentObject& object : objectsOf(document)) {
+        if (object.name != "Ground") {
+            continue;
+        }
+        const Element* shape = object.element;
+        const std::string name = LevelDocument::describe(shape);
+        if (std::string_view(shape->Name()) == "rect") {
+            // The reader makes four edges of a rectangle only when asked; a point is one edge.
+            bool isEdge = false;
+            bool isPoint = false;
+            TQLevelText::forEachPair(LevelDocument::attribute(shape, "physics"), ',',
+                                     [&](std::string_view key, std::string_view value) {
+                                         if (key == "isEdge") {
+                                             isEdge = TQLevelText::readBool(value);
+                                         } else if (key == "isPoint") {
+                                             isPoint = TQLevelText::readBool(value);
+                                         }
+                                     });
+            if (!isEdge) {
+                add(warnings, shape,
+                    name + ": obj=Ground on a " + (isPoint ? "point" : "plain rectangle") +
+                        " makes no ground (a ground is drawn from an outline of edges): draw it "
+                        "as a closed path, or give the rectangle physics=\"isEdge=1\"");
+            }
+        } else if (LevelDocument::attribute(shape, "sodipodi:type") == "arc") {
+            add(warnings, shape,
+                name +
+                    ": obj=Ground on an ellipse makes no ground (the game reads it as a "
+                    "circle, a ground is drawn from an outline of edges): draw it as a closed "
+                    "path of lines and curves");
+        }
+    }
+    return warnings;
+}

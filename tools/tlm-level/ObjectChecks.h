@@ -7,7 +7,7 @@
 // The checks of the level's objects and what they work with: parameters an object does not
 // read (or cannot read as the value given), and objects whose partner is missing (a gate no
 // button drives, a button or a flute whose target does not exist, a geyser source with no geyser
-// standing over it, a geyser no source wakes).
+// standing over it, a geyser no source wakes), and grounds on shapes that make no ground.
 struct ObjectChecks {
     using Warning = LevelChecker::Warning;
 
@@ -16,6 +16,9 @@ struct ObjectChecks {
 
     static std::vector<Warning> checkParameters(const LevelDocument& document);
     static std::vector<Warning> checkPartners(const LevelDocument& document);
+    // Grounds drawn as shapes that give no outline of edges (a plain rectangle is a box, an
+    // ellipse a circle): the game draws no ground for them.
+    static std::vector<Warning> checkGrounds(const LevelDocument& document);
     // By position, so on the bodies as read.
     static std::vector<Warning> checkGeysers(const LevelRecord& level);
 };
