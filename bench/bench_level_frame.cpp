@@ -3,8 +3,10 @@
 // geyser and source, button and gate, puzzle pieces), a ground and decorations, stepped by the
 // director at 1/60 s and drawn through the OpenGL ES backend into an EGL surface of 960x640. It
 // reports draw calls and texture binds per frame (goal: at most 20 draw calls, whatever the
-// number of objects). The lower bound is b2World::Step of the same world: the level loaded the
-// same way, its world stepped alone.
+// number of objects), for that level and for one with twice its objects, with the renderer
+// joining alike commands (as the game runs) and, for comparison, drawing every command alone.
+// The lower bound is b2World::Step of the same world: the level loaded the same way, its world
+// stepped alone.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -38,21 +40,28 @@ constexpr unsigned kHeight = 640;
 // Frames run before timing: the level has started and its objects have settled.
 constexpr int kSettleFrames = 60;
 const std::string kLevel = std::string(TLM_FIXTURES_DIR) + "/bench/level_every_object.svg";
+// The same level with a copy of every object but the hero and the borders beside it.
+const std::string kDoubledLevel =
+    std::string(TLM_FIXTURES_DIR) + "/bench/level_every_object_doubled.svg";
 
 // The level loaded as the game loads it, in a scene of a headless host of 960x640 pixels.
 class LevelScene {
   public:
-    LevelScene() : host(engine::Size(kWidth, kHeight)) {
+    explicit LevelScene(const std::string& file) : host(engine::Size(kWidth, kHeight)) {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setResourceRoot(TLM_BUILT_RESOURCES);
         files->setSearchPaths({"res_gfx_s", "res_common", "res_snd_ogg"});
         engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
         registerTLMObjects();
         srand48(1);
-        scene = engine::Scene::create();
-        level = TQPRJGameNode::create();
-        scene->addChild(level);
-        level->loadWorldWithFileName(kLevel);
+        // The scene as the game makes it: the level layer and its HUD.
+        scene = TQPRJGameNode::scene();
+        for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
+            if (auto* layer = dynamic_cast<TQPRJGameNode*>(child.get())) {
+                level = layer;
+            }
+        }
+        level->loadWorldWithFileName(file);
         level->startLevel();
     }
 
@@ -78,20 +87,21 @@ class LevelScene {
     TQPRJGameNode* level = nullptr;
 };
 
-void BM_LevelFrameDrawn(benchmark::State& state) {
+void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool joining) {
     engine::EGLOffscreenContext context;
     if (!context.create(kWidth, kHeight)) {
         state.SkipWithError("no OpenGL ES 2 context through EGL");
         return;
     }
     {
-        LevelScene level;
+        LevelScene level(file);
         engine::GLRenderer renderer;
         if (!renderer.init()) {
             state.SkipWithError("the GL renderer does not build its programs");
             return;
         }
         renderer.setSurfaceSize(engine::Size(kWidth, kHeight));
+        renderer.setJoiningCommands(joining);
         engine::Director::getInstance()->setRenderer(&renderer);
         level.run();
         for (int i = 0; i < kSettleFrames; ++i) {
@@ -113,16 +123,21 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
         }
         state.counters["drawCalls"] = frames > 0 ? drawCalls / frames : 0;
         state.counters["textureBinds"] = frames > 0 ? textureBinds / frames : 0;
+        state.counters["commands"] = renderer.getFrameStats().commands;
         state.counters["objects"] = static_cast<double>(level.getLevel()->getRegistry().size());
         state.counters["bodies"] = level.getLevel()->getB2World()->GetBodyCount();
         engine::Director::getInstance()->setRenderer(nullptr);
     }
     context.destroy();
 }
-BENCHMARK(BM_LevelFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level, kLevel, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled, kDoubledLevel, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level_unjoined, kLevel, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unjoined, kDoubledLevel, false)
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_WorldStepOfTheLevel(benchmark::State& state) {
-    LevelScene level;
+void BM_WorldStepOfTheLevel(benchmark::State& state, const std::string& file) {
+    LevelScene level(file);
     level.run();
     for (int i = 0; i < kSettleFrames; ++i) {
         level.frame();
@@ -133,18 +148,30 @@ void BM_WorldStepOfTheLevel(benchmark::State& state) {
     }
     state.counters["bodies"] = world->GetBodyCount();
 }
-BENCHMARK(BM_WorldStepOfTheLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WorldStepOfTheLevel, level, kLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WorldStepOfTheLevel, doubled, kDoubledLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
-        reporter.printRatio("level frame drawn / world step", "BM_LevelFrameDrawn",
-                            "BM_WorldStepOfTheLevel");
-        if (const bench::RatioReporter::Result* frame = reporter.find("BM_LevelFrameDrawn")) {
-            std::printf("draw calls per frame: %.1f (goal: at most 20)\n",
-                        frame->counter("drawCalls"));
-            std::printf("texture binds per frame: %.1f\n", frame->counter("textureBinds"));
+        for (const char* level : {"level", "doubled"}) {
+            const std::string step = std::string("BM_WorldStepOfTheLevel/") + level;
+            for (const char* drawing : {"", "_unjoined"}) {
+                const std::string name = std::string("BM_LevelFrameDrawn/") + level + drawing;
+                const bench::RatioReporter::Result* frame = reporter.find(name);
+                if (frame == nullptr) {
+                    continue;
+                }
+                const std::string label = name + " / world step";
+                reporter.printRatio(label.c_str(), name, step);
+                std::printf(
+                    "%s: %.0f objects, %.1f commands, %.1f draw calls per frame%s, %.1f "
+                    "texture binds\n",
+                    name.c_str(), frame->counter("objects"), frame->counter("commands"),
+                    frame->counter("drawCalls"), *drawing == '\0' ? " (goal: at most 20)" : "",
+                    frame->counter("textureBinds"));
+            }
         }
     });
 }

@@ -540,6 +540,10 @@ uint32_t GLRenderer::prepareTexture(const Texture2D* texture) {
 }
 
 bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
+    if (texture->getPixelData().empty() && texture->canRebuildPixels()) {
+        // Dropped after an upload by another renderer, on a context that is gone: made again.
+        const_cast<Texture2D*>(texture)->regeneratePixels();
+    }
     // Whatever happens, this revision has been tried: a failure is not retried every frame.
     entry.revision = texture->getRevision();
     entry.failed = false;

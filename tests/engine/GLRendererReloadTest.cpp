@@ -154,6 +154,47 @@ TEST_F(GLRendererReloadTest, PixelsAreHeldOnceOnTheGpuAndMadeAgainAfterALostCont
     EXPECT_EQ(draw().getPixels(), before.getPixels());
 }
 
+// A renderer made later, on a context of its own (a host that starts its drawing again), shows
+// textures whose pixels an earlier renderer dropped after its upload.
+TEST_F(GLRendererReloadTest, ALaterRendererShowsTexturesAnEarlierOneUploaded) {
+    test::TempDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
+    const std::string path = dir / "stripes.png";
+    test::writeText(path, std::string(png.begin(), png.end()));
+    RefPtr<Texture2D> cached = TextureCache::getInstance()->addImage(path);
+    cached->setAliasTexParameters();
+    TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
+    auto draw = [&] {
+        renderer->beginFrame(frameSetup(Color4F()));
+        renderer->submit(quad.command(cached.get(), false));
+        renderer->endFrame();
+        return readBack();
+    };
+    const Screenshot before = draw();
+    ASSERT_TRUE(colorNear(before.getPixel(10, 10), Color4B(255, 255, 0, 255), 0));
+    ASSERT_TRUE(cached->getPixelData().empty());
+
+    Director::getInstance()->setRenderer(nullptr);
+    renderer.reset();
+    context.destroy();
+    ASSERT_TRUE(context.create(480, 320));
+    renderer = std::make_unique<GLRenderer>();
+    ASSERT_TRUE(renderer->init());
+    const unsigned revision = cached->getRevision();
+    EXPECT_EQ(draw().getPixels(), before.getPixels());
+    EXPECT_EQ(renderer->getRejectedCommands(), 0u);
+    EXPECT_TRUE(cached->getPixelData().empty()) << "dropped again after the upload";
+    // The pixels made again are this renderer's upload, not a change to upload every frame.
+    const unsigned afterFirst = cached->getRevision();
+    EXPECT_GT(afterFirst, revision);
+    draw();
+    EXPECT_EQ(cached->getRevision(), afterFirst);
+}
+
 TEST_F(GLRendererReloadTest, ReloadingWithoutLosingTheContextKeepsDrawing) {
     // A spurious second initialisation (the surface changed but the context survived) must not
     // leave the renderer pointing at names it no longer owns.
