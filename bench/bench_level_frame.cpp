@@ -126,6 +126,10 @@ void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool j
         state.counters["commands"] = renderer.getFrameStats().commands;
         state.counters["objects"] = static_cast<double>(level.getLevel()->getRegistry().size());
         state.counters["bodies"] = level.getLevel()->getB2World()->GetBodyCount();
+        if (renderer.getRejectedCommands() > 0) {
+            // A frame that drew less than the scene holds would be timed as a cheaper one.
+            state.SkipWithError("the renderer dropped commands (a texture without pixels?)");
+        }
         engine::Director::getInstance()->setRenderer(nullptr);
     }
     context.destroy();
