@@ -142,6 +142,10 @@ void TQB2NodeAdvanced::update(float dt) {
 
 void TQB2NodeAdvanced::setOwnActionsPaused(bool paused) {
     engine::ActionManager* actions = getActionManager();
+    if (!actions) {
+        // Not placed yet: nothing runs to pause.
+        return;
+    }
     if (paused) {
         actions->pauseTarget(this);
     } else {

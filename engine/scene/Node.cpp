@@ -112,12 +112,14 @@ struct Node::HeldRequests {
     }
 };
 
-// One held request of some node of a subtree being placed.
+// One held request of some node of a subtree being placed; `requests` has been taken from the
+// node (so that what the hand-over itself asks for goes straight to the new time source).
 struct Node::HandOver {
     enum class Kind { Action, Update, Timer };
     uint64_t order;
     Kind kind;
     Node* node;
+    HeldRequests* requests;
     size_t index;
 };
 
@@ -133,43 +135,24 @@ void Node::setScheduler(Scheduler* newScheduler, ActionManager* newActionManager
         return;
     }
     std::vector<HandOver> handed;
-    takeTimeSource(newScheduler, newActionManager, handed);
-    if (handed.empty()) {
-        return;
-    }
+    std::vector<std::unique_ptr<HeldRequests>> taken;
+    takeTimeSource(newScheduler, newActionManager, handed, taken);
     std::sort(handed.begin(), handed.end(),
               [](const HandOver& a, const HandOver& b) { return a.order < b.order; });
-    // The held requests are moved out first: what the scheduler or an action's start calls may
-    // ask for more, which then goes straight to the new time source.
-    std::vector<std::pair<Node*, std::unique_ptr<HeldRequests>>> taken;
-    for (const HandOver& item : handed) {
-        if (item.node->held) {
-            taken.emplace_back(item.node, std::move(item.node->held));
-        }
-    }
-    const auto requestsOf = [&taken](const Node* node) -> HeldRequests& {
-        for (auto& entry : taken) {
-            if (entry.first == node) {
-                return *entry.second;
-            }
-        }
-        return *taken.front().second;  // every handed node has an entry
-    };
     for (const HandOver& item : handed) {
         Node* node = item.node;
-        HeldRequests& requests = requestsOf(node);
         const bool paused = !node->running || node->paused;
         switch (item.kind) {
             case HandOver::Kind::Action:
-                newActionManager->addAction(requests.actions[item.index].action.get(), node,
+                newActionManager->addAction(item.requests->actions[item.index].action.get(), node,
                                             paused);
                 break;
             case HandOver::Kind::Update:
-                newScheduler->scheduleUpdate(node, requests.updatePriority, paused,
+                newScheduler->scheduleUpdate(node, item.requests->updatePriority, paused,
                                              [node](float dt) { node->update(dt); });
                 break;
             case HandOver::Kind::Timer: {
-                HeldRequests::HeldTimer& timer = requests.timers[item.index];
+                HeldRequests::HeldTimer& timer = item.requests->timers[item.index];
                 newScheduler->schedule(std::move(timer.callback), node, timer.interval,
                                        timer.repeat, timer.delay, paused, timer.key);
                 break;
@@ -179,7 +162,8 @@ void Node::setScheduler(Scheduler* newScheduler, ActionManager* newActionManager
 }
 
 void Node::takeTimeSource(Scheduler* newScheduler, ActionManager* newActionManager,
-                          std::vector<HandOver>& handed) {
+                          std::vector<HandOver>& handed,
+                          std::vector<std::unique_ptr<HeldRequests>>& taken) {
     if (scheduler == newScheduler && actionManager == newActionManager) {
         // A node only gets its time source with its subtree, so its descendants have it too.
         return;
@@ -195,18 +179,21 @@ void Node::takeTimeSource(Scheduler* newScheduler, ActionManager* newActionManag
         oldActionManager->moveTarget(this, *newActionManager);
     }
     if (held) {
-        for (size_t i = 0; i < held->actions.size(); ++i) {
-            handed.push_back({held->actions[i].order, HandOver::Kind::Action, this, i});
+        HeldRequests* requests = held.get();
+        for (size_t i = 0; i < requests->actions.size(); ++i) {
+            handed.push_back(
+                {requests->actions[i].order, HandOver::Kind::Action, this, requests, i});
         }
-        if (held->hasUpdate) {
-            handed.push_back({held->updateOrder, HandOver::Kind::Update, this, 0});
+        if (requests->hasUpdate) {
+            handed.push_back({requests->updateOrder, HandOver::Kind::Update, this, requests, 0});
         }
-        for (size_t i = 0; i < held->timers.size(); ++i) {
-            handed.push_back({held->timers[i].order, HandOver::Kind::Timer, this, i});
+        for (size_t i = 0; i < requests->timers.size(); ++i) {
+            handed.push_back({requests->timers[i].order, HandOver::Kind::Timer, this, requests, i});
         }
+        taken.push_back(std::move(held));
     }
     for (const RefPtr<Node>& child : children) {
-        child->takeTimeSource(newScheduler, newActionManager, handed);
+        child->takeTimeSource(newScheduler, newActionManager, handed, taken);
     }
 }
 

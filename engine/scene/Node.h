@@ -277,7 +277,8 @@ class Node : public Ref {
     std::unique_ptr<HeldRequests> held;
     HeldRequests& heldRequests();
     void takeTimeSource(Scheduler* newScheduler, ActionManager* newActionManager,
-                        std::vector<HandOver>& handed);
+                        std::vector<HandOver>& handed,
+                        std::vector<std::unique_ptr<HeldRequests>>& taken);
     void holdTimer(std::function<void(float)> callback, const std::string& key, float interval,
                    unsigned repeat, float delay);
 };

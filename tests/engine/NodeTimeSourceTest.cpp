@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 #include "tests/support/SingleInstances.h"
 
 namespace engine {
@@ -214,6 +215,12 @@ TEST_F(NodeTimeSourceTest, TheDirectorGivesItsTimeSourceToTheScenesItRuns) {
     RefPtr<Scene> next = Scene::create();
     director->replaceScene(next.get());
     EXPECT_EQ(next->getScheduler(), director->getScheduler()) << "given when it is asked for";
+
+    // A transition gives its own to the scene it brings in.
+    RefPtr<Scene> incoming = Scene::create();
+    director->replaceScene(TransitionScene::create(1.0f, incoming.get()));
+    EXPECT_EQ(incoming->getScheduler(), director->getScheduler());
+    EXPECT_EQ(incoming->getActionManager(), director->getActionManager());
 }
 
 }  // namespace
