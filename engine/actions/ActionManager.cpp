@@ -237,24 +237,35 @@ ActionManager::~ActionManager() {
     const double seconds = dt;
     // No record is dropped and no slot compacted during the pass; both only grow, so indices
     // stay valid while actions add and remove others. What calls out (removals, the object
-    // path) may move the records: the loop reads them again after it.
+    // path, a node's own opacity setter) may add records and move them: the loop takes their
+    // place again after it. Records added during the pass hold only actions that wait for the
+    // next one.
     std::vector<TargetActions>& records = impl->records;
-    for (size_t r = 0; r < records.size(); ++r) {
-        TargetActions& record = records[r];
-        if (record.paused) {
+    TargetActions* base = records.data();
+    TargetActions* end = base + records.size();
+    size_t r = 0;
+    for (TargetActions* record = base; record < end; ++record, ++r) {
+        if (record->paused) {
             continue;
         }
-        if (record.first.compactAfterPass < pass) {
+        size_t from = 0;
+        if (record->first.compactAfterPass < pass) {
             // The common case, stepped here without a call: a compact first action.
-            if (record.first.record.step(seconds)) {
-                impl->removeSlot(record, 0);
+            const bool done = record->first.record.step(seconds);
+            if (records.data() == base && !done && record->slotCount == 1) {
+                continue;
             }
-            if (records[r].slotCount > 1) {
-                impl->stepTarget(r, 1, dt);
+            if (done) {
+                impl->removeSlot(records[r], 0);
             }
-            continue;
+            from = 1;
         }
-        impl->stepTarget(r, 0, dt);
+        if (records[r].slotCount > from) {
+            impl->stepTarget(r, from, dt);
+        }
+        base = records.data();
+        end = base + records.size();
+        record = base + r;
     }
     impl->updating = false;
     impl->sweep();

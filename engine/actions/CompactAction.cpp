@@ -141,6 +141,28 @@ void CompactAction::startInner() {
     if (!sequence) {
         startStep(steps[0]);
     }
+    openWindow();
+}
+
+// A single step runs as the object path's interval until its end (below doneAt, t stays in
+// [0, 1] once clamped below). In a sequence, time = (double)(float)(elapsed / duration) *
+// duration stays below elapsed * (1 + 1e-7) for elapsed >= 0 (three double roundings and one
+// float rounding) and at 0 below it: below windowEnd it is below the current step's endEarly, so
+// the step goes on, t is below 1 (t = 1 would put time at the end), and the step's length is
+// positive (only such steps open a window).
+void CompactAction::openWindow() {
+    windowEnd = -HUGE_VAL;
+    if (!sequence) {
+        windowEnd = doneAt;
+        return;
+    }
+    if (!currentStarted || current >= stepCount) {
+        return;
+    }
+    const CompactStep& s = steps[current];
+    if (s.inverseLength > 0.0 && s.endEarly > 0.0) {
+        windowEnd = std::min(doneAt, s.endEarly * (1.0 - 1e-6));
+    }
 }
 
 // As ActionInterval::advance.
@@ -172,12 +194,14 @@ void CompactAction::update(float t) {
             updateStep(s, s.inverseLength > 0.0
                               ? static_cast<float>((time - s.begin) * s.inverseLength)
                               : 0.0f);
+            openWindow();
             return;
         }
         updateStep(s, 1.0f);
         ++current;
         currentStarted = false;
     }
+    openWindow();
 }
 
 bool CompactAction::stepInTurns(double dt) {

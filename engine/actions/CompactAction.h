@@ -79,6 +79,10 @@ struct CompactAction {
     // reached), as the object path computes them.
     double inverseDuration = 0.0;
     double doneAt = 0.0;
+    // Below this elapsed time the frame stays inside the current step, whatever the roundings
+    // on the way (see openWindow): the frame then skips the turns' tests. -infinity while the
+    // current step is not started.
+    double windowEnd = -HUGE_VAL;
     // Of the single step or the sequence (seconds; the action's float, held in a double).
     double duration = 0.0;
     uint8_t stepCount = 0;
@@ -95,6 +99,7 @@ struct CompactAction {
   private:
     bool innerDone() const { return stepped && elapsed >= doneAt; }
     void startInner();
+    void openWindow();
     // The whole of a step with every turn, as the objects run it.
     bool stepInTurns(double dt);
     void advance(double dt);
@@ -151,31 +156,21 @@ struct CompactAction {
 
 // `dt` is the frame's float seconds, widened as the object path widens them.
 [[gnu::always_inline]] inline bool CompactAction::step(double dt) {
-    // The common frame, within one step: what stepInTurns does then, with fewer loads. There
-    // the time is below the end, so t is below 1 and only its lower bound needs clamping.
+    // The common frame, inside the current step's window: what stepInTurns does then, without
+    // the tests for the turns (they would all fail).
     const double now = elapsed + dt;
-    if (now < doneAt) {
+    if (now < windowEnd) {
         const float t = std::max(static_cast<float>(now * inverseDuration), 0.0f);
+        elapsed = now;
+        stepped = true;
         if (!sequence) {
-            elapsed = now;
-            stepped = true;
             updateStep(steps[0], t);
             return false;
         }
-        // A started step is always one of the sequence's (the index moves past the last one
-        // only with currentStarted false).
-        if (currentStarted && t < 1.0f) {
-            CompactStep& s = steps[current];
-            const double time = static_cast<double>(t) * duration;
-            if (time < s.endEarly) {
-                elapsed = now;
-                stepped = true;
-                updateStep(s, s.inverseLength > 0.0
-                                  ? static_cast<float>((time - s.begin) * s.inverseLength)
-                                  : 0.0f);
-                return false;
-            }
-        }
+        CompactStep& s = steps[current];
+        const double time = static_cast<double>(t) * duration;
+        updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
+        return false;
     }
     return stepInTurns(dt);
 }
