@@ -14,33 +14,35 @@ namespace engine {
 namespace {
 
 struct ActionSlot {
-    static constexpr uint64_t kNever = UINT64_MAX;
-
-    // Pass number during which it was added: it waits for the next pass.
-    uint64_t addedInPass = 0;
-    // The pass after which `record` runs in the pass's own loop: addedInPass for a live compact
-    // action, kNever otherwise (an action that steps itself, or a removed one). One comparison
-    // tells the loop that the slot is live, compact and due.
-    uint64_t compactAfterPass = kNever;
+    // First, so that the record's first line starts the slot (and the target's record).
+    CompactAction record;
     // Null once removed; the slot is dropped after the pass.
     Action* action = nullptr;
+    // Pass number during which it was added: it waits for the next pass.
+    uint64_t addedInPass = 0;
     // Whether the action runs as `record` rather than stepping itself.
     bool compact = false;
-    CompactAction record;
 };
 
 // The actions of one target. Most targets run one action at a time, so the first slot (with its
 // compact record) lives in the record itself: a frame then reads records one after the other
 // and jumps only to nodes and to the actions that step themselves.
 struct TargetActions {
+    ActionSlot first;
     // Slots in use, removed ones included until the sweep.
     uint32_t slotCount = 0;
     uint32_t live = 0;
     bool paused = false;
     bool dirty = false;
-    ActionSlot first;
     Node* target = nullptr;  // retained while the record exists
     std::vector<ActionSlot> more;
+
+    // The common case the pass steps itself: one live compact action on a running target.
+    // Called after every change of what it depends on.
+    void markDue() {
+        const bool due = slotCount == 1 && first.action && first.compact && !paused;
+        first.record.dueAfterPass = due ? first.addedInPass : CompactAction::kNotDue;
+    }
 
     ActionSlot& slot(size_t i) { return i == 0 ? first : more[i - 1]; }
     const ActionSlot& slot(size_t i) const { return i == 0 ? first : more[i - 1]; }
@@ -70,6 +72,7 @@ struct TargetActions {
         if (kept == 0) {
             first = ActionSlot();
         }
+        markDue();
     }
 };
 
@@ -120,7 +123,7 @@ struct ActionManager::Impl {
             return;
         }
         slot.action = nullptr;
-        slot.compactAfterPass = ActionSlot::kNever;
+        record.markDue();
         if (slot.compact) {
             // The object takes its running time back from the record.
             slot.record.timed->endCompactRun(slot.record.elapsed, slot.record.stepped);
@@ -198,9 +201,10 @@ struct ActionManager::Impl {
                 continue;
             }
             if (slot.compact) {
-                // No call leaves the manager here: built-in actions call nobody back.
-                if (slot.record.step(dt)) {
-                    removeSlot(record, i);
+                // Built-in actions call nobody back; only a node's opacity setter may, so the
+                // record is found again after a step that asks for a look.
+                if (slot.record.step(dt) && records[r].slot(i).record.isDone()) {
+                    removeSlot(records[r], i);
                 }
                 continue;
             }
@@ -245,23 +249,20 @@ ActionManager::~ActionManager() {
     TargetActions* end = base + records.size();
     size_t r = 0;
     for (TargetActions* record = base; record < end; ++record, ++r) {
-        if (record->paused) {
-            continue;
-        }
-        size_t from = 0;
-        if (record->first.compactAfterPass < pass) {
-            // The common case, stepped here without a call: a compact first action.
-            const bool done = record->first.record.step(seconds);
-            if (records.data() == base && !done && record->slotCount == 1) {
+        if (record->first.record.dueAfterPass < pass) {
+            // The common case, stepped here without a call: one compact action.
+            if (!record->first.record.step(seconds)) {
                 continue;
             }
-            if (done) {
-                impl->removeSlot(records[r], 0);
+            // Done, or a node's opacity setter was called: the records are found again.
+            TargetActions& stepped = records[r];
+            if (stepped.first.record.isDone()) {
+                impl->removeSlot(stepped, 0);
             }
-            from = 1;
-        }
-        if (records[r].slotCount > from) {
-            impl->stepTarget(r, from, dt);
+        } else if (!record->paused && record->slotCount > 0) {
+            impl->stepTarget(r, 0, dt);
+        } else {
+            continue;
         }
         base = records.data();
         end = base + records.size();
@@ -289,11 +290,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     slot.action = action;
     slot.addedInPass = impl->updating ? impl->pass : 0;
     ++record->live;
-    if (CompactAction::compile(action, slot.record)) {
+    const bool compact = CompactAction::compile(action, slot.record);
+    record->markDue();
+    if (compact) {
         // The object keeps its description and learns its target (so that it is known to be
         // running, and stop() lets it go); the record does the running and keeps its time.
         slot.compact = true;
-        slot.compactAfterPass = slot.addedInPass;
+        record->markDue();
         action->Action::startWithTarget(target);
         if (slot.record.timed != action) {
             slot.record.timed->Action::startWithTarget(target);
@@ -398,12 +401,14 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 void ActionManager::pauseTarget(Node* target) {
     if (TargetActions* record = impl->find(target)) {
         record->paused = true;
+        record->markDue();
     }
 }
 
 void ActionManager::resumeTarget(Node* target) {
     if (TargetActions* record = impl->find(target)) {
         record->paused = false;
+        record->markDue();
     }
 }
 
@@ -440,14 +445,14 @@ void ActionManager::moveTarget(Node* target, ActionManager& destination) {
         // A compact action takes its record along; its clock is read from the new manager.
         moved = slot;
         moved.addedInPass = addedInPass;
-        moved.compactAfterPass = slot.compact ? addedInPass : ActionSlot::kNever;
         if (slot.compact) {
             moved.record.timed->beginCompactRun(&destination);
         }
         ++movedTo.live;
-        slot.compactAfterPass = ActionSlot::kNever;
+        movedTo.markDue();
         slot.action = nullptr;
         --record->live;
+        record->markDue();
         if (action == impl->current) {
             impl->currentRemoved = true;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <typeinfo>
 
 #include "engine/actions/ActionEase.h"
@@ -15,6 +16,8 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+static_assert(offsetof(CompactAction, steps) == 64, "a frame's state fills the first line");
 
 namespace {
 
@@ -204,21 +207,20 @@ void CompactAction::update(float t) {
     openWindow();
 }
 
-bool CompactAction::stepInTurns(double dt) {
+void CompactAction::stepInTurns(double dt) {
     advance(dt);
     if (!forever) {
-        return innerDone();
+        return;
     }
     // As RepeatForever: the time beyond the end starts the next loop in the same frame.
     for (unsigned loops = 1; innerDone(); ++loops) {
         const double overrun = elapsed - duration;
         startInner();
         if (duration <= kEpsilon || loops >= RepeatForever::kMaxLoopsPerStep) {
-            return false;
+            return;
         }
         advance(overrun);
     }
-    return false;
 }
 
 void CompactAction::startStep(CompactStep& s) {

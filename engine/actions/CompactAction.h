@@ -16,9 +16,8 @@ class Action;
 class ActionInterval;
 class FiniteTimeAction;
 
-// One built-in interval action (possibly eased) inside a compact record. The running state
-// comes first: a frame reads it and the timing below, rarely the rest.
-struct CompactStep {
+// One built-in interval action (possibly eased) inside a compact record: one cache line.
+struct alignas(64) CompactStep {
     enum class Kind : uint8_t {
         Delay,
         MoveBy,
@@ -46,8 +45,6 @@ struct CompactStep {
     Kind kind = Kind::Delay;
     EaseKind ease = EaseKind::SineInOut;
     bool eased = false;
-    // To 64 bytes, so that a step is found by a shift of its index.
-    uint8_t padding[9] = {};
 };
 static_assert(sizeof(CompactStep) == 64, "a compact step fills 64 bytes");
 
@@ -60,6 +57,7 @@ static_assert(sizeof(CompactStep) == 64, "a compact step fills 64 bytes");
 // and gets it back when the record is dropped.
 struct CompactAction {
     static constexpr unsigned kMaxSteps = 4;
+    static constexpr uint64_t kNotDue = UINT64_MAX;
 
     // Fills `out` and returns true when `action` can run compact; false leaves it to the object
     // path (custom actions, call-backs, instant actions, nested containers).
@@ -67,12 +65,15 @@ struct CompactAction {
 
     // As the action's startWithTarget: time 0, the first step started when it is a single one.
     void start(Node* node);
-    // As the action's step: `dt` seconds more; true when the action is done. Inline for the
-    // frames in the middle of a step (the manager's pass runs them without a call); the turns
-    // at the end of a step or of a loop go out of line.
+    // As the action's step: `dt` seconds more. Inline for the frames in the middle of a step
+    // (the manager's pass runs them without a call); the turns at the end of a step or of a
+    // loop go out of line. False when nothing more is to be done: the action goes on and
+    // nothing outside the manager was called; true when the caller must look again (isDone;
+    // the record may have moved if a node's opacity setter changed the manager's records).
     inline bool step(double dt);
     bool isDone() const { return !forever && innerDone(); }
 
+    // The first cache line: what a frame inside a step reads, with the manager's mark.
     Node* target = nullptr;
     double elapsed = 0.0;
     // 1 / duration, and the duration less the scheduler's epsilon (where the end counts as
@@ -91,26 +92,32 @@ struct CompactAction {
     bool forever = false;
     bool stepped = false;
     bool currentStarted = false;
+    // The action manager's: the pass after which its loop steps this record itself (kNotDue
+    // while it does not), so that one comparison finds the common case.
+    uint64_t dueAfterPass = kNotDue;
+
+    // A line each.
+    CompactStep steps[kMaxSteps];
     // The action object whose running time this record keeps: the caller's action, or the
     // inner action of a RepeatForever.
     ActionInterval* timed = nullptr;
-    CompactStep steps[kMaxSteps];
 
   private:
     bool innerDone() const { return stepped && elapsed >= doneAt; }
     void startInner();
     void openWindow();
     // The whole of a step with every turn, as the objects run it.
-    bool stepInTurns(double dt);
+    void stepInTurns(double dt);
     void advance(double dt);
     void update(float t);
     void startStep(CompactStep& s);
-    inline void updateStep(CompactStep& s, float t);
+    // True when it called out of the manager (a node's own opacity setter).
+    inline bool updateStep(CompactStep& s, float t);
     void setDuration(ActionInterval* action);
     static bool compileStep(FiniteTimeAction* action, CompactStep& out);
 };
 
-[[gnu::always_inline]] inline void CompactAction::updateStep(CompactStep& s, float t) {
+[[gnu::always_inline]] inline bool CompactAction::updateStep(CompactStep& s, float t) {
     if (s.eased) {
         t = easing::apply(s.ease, t, s.easeParameter);
     }
@@ -149,9 +156,10 @@ struct CompactAction {
             // Rounded, and clamped for eases that overshoot.
             const float value = s.start.x + (s.value.x - s.start.x) * t;
             node.setOpacity(static_cast<uint8_t>(std::clamp(std::round(value), 0.0f, 255.0f)));
-            break;
+            return true;
         }
     }
+    return false;
 }
 
 // `dt` is the frame's float seconds, widened as the object path widens them.
@@ -164,15 +172,15 @@ struct CompactAction {
         elapsed = now;
         stepped = true;
         if (!sequence) {
-            updateStep(steps[0], t);
-            return false;
+            return updateStep(steps[0], t);
         }
         CompactStep& s = steps[current];
         const double time = static_cast<double>(t) * duration;
-        updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
-        return false;
+        return updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
     }
-    return stepInTurns(dt);
+    // The turns may call out too (a fade's end): the caller looks again either way.
+    stepInTurns(dt);
+    return true;
 }
 
 }  // namespace engine

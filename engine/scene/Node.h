@@ -24,7 +24,9 @@ class Touch;
 // children, and the life-cycle events of entering and leaving the running scene.
 // Actions and scheduled calls go to the scheduler and action manager the node was given where it
 // was placed (see setScheduler); clean-up stops them both.
-class Node : public Ref {
+// Nodes start on a cache line, so that the transform state actions write every frame (at the
+// start of the object) lies in one line.
+class alignas(64) Node : public Ref {
   public:
     static constexpr int kInvalidTag = -1;
 
@@ -224,7 +226,8 @@ class Node : public Ref {
     uint8_t parentOpacityForChildren() const;
     Color3B parentColorForChildren() const;
 
-    // The state that actions write every frame, together in the object's first cache line.
+    // The state that actions write every frame, together in the object's first cache line
+    // (bytes 12 to 33: the node is aligned to 64).
     Vec2 position;
     float rotation = 0.0f;
     float scaleX = 1.0f;
