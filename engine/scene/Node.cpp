@@ -110,6 +110,28 @@ struct Node::HeldRequests {
         return std::find_if(timers.begin(), timers.end(),
                             [&key](const HeldTimer& timer) { return timer.key == key; });
     }
+    bool holds(const Action* action) const {
+        return std::any_of(actions.begin(), actions.end(),
+                           [action](const HeldAction& held) { return held.action == action; });
+    }
+    void removeAction(const Action* action) {
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [action](const HeldAction& h) { return h.action == action; }),
+                      actions.end());
+    }
+    // The first one with the tag, as the action manager does.
+    void removeTagged(int actionTag) {
+        auto found = findTagged(actionTag);
+        if (found != actions.end()) {
+            actions.erase(found);
+        }
+    }
+    void removeTimer(const std::string& key) {
+        auto found = findTimer(key);
+        if (found != timers.end()) {
+            timers.erase(found);
+        }
+    }
 };
 
 // One held request of some node of a subtree being placed; `requests` has been taken from the
@@ -634,11 +656,8 @@ Action* Node::runAction(Action* action) {
     }
     if (!actionManager) {
         HeldRequests& requests = heldRequests();
-        const bool alreadyHeld =
-            std::any_of(requests.actions.begin(), requests.actions.end(),
-                        [action](const HeldRequests::HeldAction& h) { return h.action == action; });
         // As the action manager does, an action already running somewhere is left alone.
-        if (!alreadyHeld && !action->getTarget()) {
+        if (!requests.holds(action) && !action->getTarget()) {
             requests.actions.push_back({++heldRequestOrder, RefPtr<Action>(action)});
         }
         return action;
@@ -663,12 +682,7 @@ void Node::stopAction(Action* action) {
     }
     if (!actionManager) {
         if (held) {
-            auto& actions = held->actions;
-            actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                         [action](const HeldRequests::HeldAction& h) {
-                                             return h.action == action;
-                                         }),
-                          actions.end());
+            held->removeAction(action);
         }
         return;
     }
@@ -678,10 +692,7 @@ void Node::stopAction(Action* action) {
 void Node::stopActionByTag(int actionTag) {
     if (!actionManager) {
         if (held) {
-            auto found = held->findTagged(actionTag);
-            if (found != held->actions.end()) {
-                held->actions.erase(found);
-            }
+            held->removeTagged(actionTag);
         }
         return;
     }
@@ -759,10 +770,7 @@ void Node::scheduleOnce(std::function<void(float)> callback, const std::string& 
 void Node::unschedule(const std::string& key) {
     if (!scheduler) {
         if (held) {
-            auto found = held->findTimer(key);
-            if (found != held->timers.end()) {
-                held->timers.erase(found);
-            }
+            held->removeTimer(key);
         }
         return;
     }
@@ -794,10 +802,7 @@ void Node::holdTimer(std::function<void(float)> callback, const std::string& key
     }
     HeldRequests& requests = heldRequests();
     // As the scheduler does, the same key again replaces the timer and goes last.
-    auto found = requests.findTimer(key);
-    if (found != requests.timers.end()) {
-        requests.timers.erase(found);
-    }
+    requests.removeTimer(key);
     requests.timers.push_back(
         {++heldRequestOrder, key, std::move(callback), interval, repeat, delay});
 }
