@@ -1,8 +1,8 @@
 # Levels of tests/fixtures/replays/objects played headless, each ending as its object makes it
 # end: won through a gate a box's button opens, through the flutes over a wall, past a magic box
-# the hero's touch floats away, up a geyser the hero wakes by rubbing across its stone; planks and a falling box each costing one chicken; puzzle pieces
-# collected giving one, two or three stars. Included by tests/CMakeLists.txt, which defines
-# tlm_replay_test.
+# the hero's touch floats away, up a geyser the hero wakes by rubbing across its stone; planks and
+# a falling box each costing one chicken; puzzle pieces collected giving one, two or three stars.
+# Included by tests/CMakeLists.txt, which defines tlm_replay_test and tlm_level_replay.
 set(objects ${TLM_REPLAYS}/objects)
 set(saved_all "\"chickens\":{\"lost\":0,\"saved\":3,\"total\":3}")
 set(one_lost "\"chickens\":{\"lost\":1,\"saved\":2,\"total\":3}")
