@@ -348,7 +348,8 @@ TEST_F(TQB2SVGParserGeometryTest, RectanglesGiveBoxesEdgesOrPoints) {
         }
         ASSERT_EQ(read.world.GetBodyCount(), 1);
         b2Body* body = read.world.GetBodyList();
-        expectVec(body->GetPosition(), c.position, 1e-5f);
+        // The fixture files' bodies sit on their points to 1e-6; turned and scaled layers, 1e-5.
+        expectVec(body->GetPosition(), c.position, c.file ? 1e-6f : 1e-5f);
         EXPECT_NEAR(body->GetAngle(), c.angle, 1e-6f);
         ASSERT_EQ(body->GetFixtureList()->GetType(), b2Shape::e_polygon);
         const auto* box = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
