@@ -99,8 +99,6 @@ struct Node::HeldRequests {
     uint64_t updateOrder = 0;
     int updatePriority = 0;
 
-    bool empty() const { return actions.empty() && timers.empty() && !hasUpdate; }
-
     std::vector<HeldAction>::iterator findTagged(int actionTag) {
         return std::find_if(actions.begin(), actions.end(), [actionTag](const HeldAction& held) {
             return actionTag != Action::kInvalidTag && held.action->getTag() == actionTag;
