@@ -121,6 +121,7 @@ bool CompactAction::compile(Action* action, CompactAction& out) {
     }
     out.stepCount = 1;
     out.setDuration(interval);
+    setStepTiming(out.steps[0], 0.0, out.duration);
     return true;
 }
 
@@ -147,16 +148,22 @@ void CompactAction::startInner() {
     openWindow();
 }
 
-// A single step runs as the object path's interval until its end (below doneAt, t stays in
-// [0, 1] once clamped below). In a sequence, time = (double)(float)(elapsed / duration) *
-// duration stays below elapsed * (1 + 1e-7) for elapsed >= 0 (three double roundings and one
-// float rounding) and at 0 below it: below windowEnd it is below the current step's endEarly, so
-// the step goes on, t is below 1 (t = 1 would put time at the end), and the step's length is
-// positive (only such steps open a window).
+// Opened after a step (stepped is then set), closed by a restart. In the window the frame
+// computes time = (double)(float)(elapsed / duration) * duration, and the step's own
+// t = (float)((time - begin) / length):
+// - In a sequence, time stays below elapsed * (1 + 1e-7) for elapsed >= 0 (three double
+//   roundings and one float rounding) and at 0 below it: below windowEnd it is below the current
+//   step's endEarly, so the step goes on, t is below 1 (t = 1 would put time at the end), and
+//   the step's length is positive (only such steps open a window).
+// - A single action's step spans the whole duration: float times float is exact in double, and
+//   the reciprocal's roundings stay far below half a float's step, so the step's t is the
+//   action's t to the bit. Below doneAt the action's t stays in [0, 1] once clamped below.
 void CompactAction::openWindow() {
     windowEnd = -HUGE_VAL;
     if (!sequence) {
-        windowEnd = doneAt;
+        if (stepped && steps[0].inverseLength > 0.0) {
+            windowEnd = doneAt;
+        }
         return;
     }
     if (!currentStarted || current >= stepCount) {
@@ -183,6 +190,7 @@ void CompactAction::advance(double dt) {
 void CompactAction::update(float t) {
     if (!sequence) {
         updateStep(steps[0], t);
+        openWindow();
         return;
     }
     const double time = static_cast<double>(t) * duration;

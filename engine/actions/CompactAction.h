@@ -165,15 +165,12 @@ struct CompactAction {
 // `dt` is the frame's float seconds, widened as the object path widens them.
 [[gnu::always_inline]] inline bool CompactAction::step(double dt) {
     // The common frame, inside the current step's window: what stepInTurns does then, without
-    // the tests for the turns (they would all fail).
+    // the tests for the turns (they would all fail). A single action is a sequence of one step
+    // here: its t goes through time and back to the same float (see openWindow).
     const double now = elapsed + dt;
     if (now < windowEnd) {
         const float t = std::max(static_cast<float>(now * inverseDuration), 0.0f);
         elapsed = now;
-        stepped = true;
-        if (!sequence) {
-            return updateStep(steps[0], t);
-        }
         CompactStep& s = steps[current];
         const double time = static_cast<double>(t) * duration;
         return updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
