@@ -41,6 +41,7 @@ constexpr int kGameOverHeroZOrder = -9;
 constexpr float kEndExitLabelMaxWidth = 50.0f;
 // Room left on each side of the level badge's text, together.
 constexpr float kBadgeLabelMargin = 8.0f;
+constexpr const char* kEarnedStarFrame = "tlm_ui_star_01.png";
 constexpr const char* kPuzzleSound = "tlm_fx_objs_puzzle";
 constexpr const char* kHappySound = "tlm_fx_tolmo_v_happy_00";
 constexpr const char* kBonusSound = "tlm_fx_ui_bonus_unlocked";
@@ -646,6 +647,7 @@ void TQPRJHUD::createOrReplaceNodeWinScreenOrGameOverScreenOrPlayerHelpScreen() 
         endRetryButton = nullptr;
         endNextButton = nullptr;
         bonusBadge = nullptr;
+        bonusLetter = nullptr;
         return;
     }
     winScreenNode = engine::Node::create();
@@ -710,6 +712,13 @@ engine::Sprite* TQPRJHUD::getWinStar(int index) const {
     return index >= 0 && index < 3 ? winStars[index] : nullptr;
 }
 
+bool TQPRJHUD::isWinStarEarned(int index) const {
+    const engine::Sprite* star = getWinStar(index);
+    const engine::SpriteFrame* earned =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kEarnedStarFrame);
+    return star != nullptr && earned != nullptr && star->isFrameDisplayed(earned);
+}
+
 void TQPRJHUD::showWinScreen() {
     createNodeWinScreenOrGameOver();
     if (spriteTolmoSelection) {
@@ -725,9 +734,10 @@ void TQPRJHUD::showWinScreen() {
     }
     const uint16_t stars = gameNode != nullptr ? gameNode->getFinalStarsCount() : 1;
     winScreenStars = stars;
+    winScreenChickens = 0;
 
     auto star = [](bool earned) {
-        return frameSprite(earned ? "tlm_ui_star_01.png" : "tlm_ui_star_00.png");
+        return frameSprite(earned ? kEarnedStarFrame : "tlm_ui_star_00.png");
     };
     engine::Sprite* middle = star(stars >= 2);
     engine::Sprite* left = star(true);
@@ -813,6 +823,7 @@ void TQPRJHUD::showWinScreen() {
         chicken->setPosition(-size.width, 0.5f * size.height);
         chicken->setRotation(-90.0f);
         addToBatch(batch, chicken, -12);
+        ++winScreenChickens;
         chicken->runAction(after(2.0f, easeOut(engine::MoveTo::create(0.5f, target))));
         chicken->runAction(after(2.0f, easeOut(engine::RotateTo::create(0.5f, 0.0f))));
     }
@@ -824,6 +835,7 @@ void TQPRJHUD::showWinScreen() {
         chicken->setPosition(window.width + size.width, 0.5f * size.height);
         chicken->setRotation(90.0f);
         addToBatch(batch, chicken, -11);
+        ++winScreenChickens;
         chicken->runAction(after(1.75f, easeOut(engine::MoveTo::create(0.5f, target))));
         chicken->runAction(after(1.75f, easeOut(engine::RotateTo::create(0.5f, 0.0f))));
     }
@@ -866,13 +878,16 @@ void TQPRJHUD::showBonusUnlockedForQuarter(uint16_t quarter) {
     TQMenuItemSprite* badge =
         frameButton("tlm_ui_btn_lvl_back_lock.png", [this](engine::Ref*) { btnGoToBonusLevel(); });
     badge->setColor(kBonusColors[quarter % 4]);
+    // Quarter q opens bonus level q + 1: quarter 0 shows "A".
     engine::LabelBMFont* letter = engine::LabelBMFont::create(
-        TLMWorldsManager::bonusLetterForIndex(quarter),
+        TLMWorldsManager::bonusLetterForIndex(quarter + 1),
         TQTextManager::sharedManager()->getTextFont(), 0.0f, engine::TextAlignment::Center);
     letter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     letter->setPosition(badge->getContentSize().width * 0.5f,
                         badge->getContentSize().height * 0.5f);
+    capWidth(letter, badge->getContentSize().width - kBadgeLabelMargin);
     badge->addChild(letter);
+    bonusLetter = letter;
     const float h = badge->getContentSize().height;
     badge->setPosition(window.width - h * 0.5f - 5.0f, 2.0f * window.height - h * 0.5f - 5.0f);
     badge->runAction(engine::RepeatForever::create(engine::Sequence::create(
@@ -884,6 +899,10 @@ void TQPRJHUD::showBonusUnlockedForQuarter(uint16_t quarter) {
         1.0f, easeOut(engine::MoveBy::create(kSlideSeconds, engine::Vec2(0.0f, -window.height)))));
     bonusBadge = badge;
     runAction(after(2.0f, engine::CallFunc::create([this] { showBonusAnimationBlock02(); })));
+}
+
+std::string TQPRJHUD::getBonusBadgeLetter() const {
+    return bonusLetter != nullptr ? bonusLetter->getString() : std::string();
 }
 
 void TQPRJHUD::showBonusAnimationBlock01() {

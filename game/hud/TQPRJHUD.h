@@ -149,6 +149,10 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     // The stars shown earned on the win screen (0 before it).
     int getWinScreenStars() const { return winScreenStars; }
     engine::Sprite* getWinStar(int index) const;
+    // Whether the win screen's star `index` (0 left, 1 middle, 2 right) shows the earned picture.
+    bool isWinStarEarned(int index) const;
+    // The chickens brought in to cheer on the win screen (0 to 2).
+    int getWinScreenChickens() const { return winScreenChickens; }
     engine::Node* getPuzzleCountLabel() const { return puzzleCountLabel; }
     engine::MenuItem* getEndExitButton() const { return endExitButton; }
     engine::MenuItem* getEndRetryButton() const { return endRetryButton; }
@@ -157,6 +161,8 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     engine::MenuItem* getBonusBadge() const { return bonusBadge; }
     // The quarter of the bonus level the badge opens, or -1 when there is no badge.
     int getBonusUnlockedQuarter() const { return bonusBadge != nullptr ? bonusQuarter : -1; }
+    // The letter on the bonus badge, "" when there is no badge.
+    std::string getBonusBadgeLetter() const;
     engine::Sprite* getGameOverEyeSprite() const { return gameOverEyeSprite; }
 
     // --- Player help screen ---------------------------------------------------------------------
@@ -181,9 +187,8 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     void btnNext();
     bool isLeavingLevel() const { return leavingLevel; }
 
-    // --- The hero's selection ring
-    // ---------------------------------------------------------------- Only the first non-null ring
-    // is kept; it is added to the HUD behind everything else.
+    // --- The hero's selection ring ---------------------------------------------------------
+    // Only the first non-null ring is kept; it is added to the HUD behind everything else.
     engine::Sprite* getSpriteTolmoSelection() const { return spriteTolmoSelection.get(); }
     void setSpriteTolmoSelection(engine::Sprite* sprite);
 
@@ -227,10 +232,12 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     uint16_t bonusQuarter = 0;
     std::string endScreen;
     int winScreenStars = 0;
+    int winScreenChickens = 0;
     engine::Sprite* winStars[3] = {nullptr, nullptr, nullptr};
     engine::Node* puzzleCountLabel = nullptr;
     engine::MenuItem* endExitButton = nullptr;
     engine::MenuItem* endRetryButton = nullptr;
     engine::MenuItem* endNextButton = nullptr;
     engine::MenuItem* bonusBadge = nullptr;
+    engine::LabelBMFont* bonusLetter = nullptr;
 };

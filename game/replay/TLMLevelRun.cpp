@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/LabelProtocol.h"
 #include "game/hud/TQPRJHUD.h"
 #include "game/level/TQPRJGameNode.h"
 #include "game/progression/TLMWorldsManager.h"
@@ -203,4 +204,16 @@ void TLMLevelRun::addHudToReport(const TQPRJGameNode* level, nlohmann::json& rep
                      {"starsShown", hud->getWinScreenStars()},
                      {"next", hud->getEndNextButton() != nullptr},
                      {"bonusBadge", hud->getBonusUnlockedQuarter()}};
+    if (hud->getEndScreen() == "win") {
+        // What the win screen shows: each star earned or empty, the piece count, the chickens.
+        nlohmann::json stars = nlohmann::json::array();
+        for (int i = 0; i < 3; ++i) {
+            stars.push_back(hud->isWinStarEarned(i));
+        }
+        const auto* count = dynamic_cast<const engine::LabelProtocol*>(hud->getPuzzleCountLabel());
+        report["hud"]["winScreen"] = {{"bonusLetter", hud->getBonusBadgeLetter()},
+                                      {"stars", stars},
+                                      {"puzzles", count != nullptr ? count->getString() : ""},
+                                      {"chickens", hud->getWinScreenChickens()}};
+    }
 }

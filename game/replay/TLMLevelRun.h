@@ -55,7 +55,9 @@ class TLMLevelRun {
   private:
     void deliver(const TLMReplayInput& input, TQPRJGameNode* level) const;
     // The HUD's part: "hud" {pausePanel, tutorial (the page's frame), helpScreen, helpUsed,
-    // endScreen ("win", "gameover" or ""), starsShown, next (offered), bonusBadge (quarter or -1)}.
+    // endScreen ("win", "gameover" or ""), starsShown, next (offered), bonusBadge (quarter or -1),
+    // and on a win winScreen {stars (each shown earned), puzzles (the count's text), chickens,
+    // bonusLetter (the badge's letter, "" without a badge)}}.
     static void addHudToReport(const TQPRJGameNode* level, nlohmann::json& report);
 
     std::vector<TLMReplayInput> inputs;

@@ -1,9 +1,13 @@
 # Plays a level headless: runs EXE ARGS (a ;-list) with --data-dir DATA_DIR (emptied first) and
 # fails unless it exits with EXPECT_CODE and its output matches EXPECT_REGEX (when not empty).
+# STORE: a settings store (settings.plist) each run's data directory starts with.
 # SAME_TWICE: a second run in a fresh data directory must print the very same report.
 # THEN_ARGS / THEN_REGEX: a later run in the same data directory (what the store kept) must match.
 function(run_once args result_out)
     file(REMOVE_RECURSE ${DATA_DIR})
+    if(STORE)
+        configure_file(${STORE} ${DATA_DIR}/settings.plist COPYONLY)
+    endif()
     execute_process(COMMAND ${EXE} ${args} --data-dir ${DATA_DIR}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code STREQUAL "${EXPECT_CODE}")
