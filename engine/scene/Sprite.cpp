@@ -269,45 +269,25 @@ void Sprite::updateQuadTexCoords() {
     const float y = rect.origin.y * scale;
     const float w = rect.size.width * scale;
     const float h = rect.size.height * scale;
-    if (rectRotated) {
-        // Stored turned 90 degrees clockwise: the picture's left edge is the stored top row.
-        float left = x / width;
-        float right = (x + h) / width;
-        float top = y / height;
-        float bottom = (y + w) / height;
-        if (flippedX) {
-            std::swap(top, bottom);
-        }
-        if (flippedY) {
-            std::swap(left, right);
-        }
-        quad[0].u = left;
-        quad[0].v = top;
-        quad[1].u = left;
-        quad[1].v = bottom;
-        quad[2].u = right;
-        quad[2].v = top;
-        quad[3].u = right;
-        quad[3].v = bottom;
-    } else {
-        float left = x / width;
-        float right = (x + w) / width;
-        float top = y / height;
-        float bottom = (y + h) / height;
-        if (flippedX) {
-            std::swap(left, right);
-        }
-        if (flippedY) {
-            std::swap(top, bottom);
-        }
-        quad[0].u = left;
-        quad[0].v = bottom;
-        quad[1].u = right;
-        quad[1].v = bottom;
-        quad[2].u = left;
-        quad[2].v = top;
-        quad[3].u = right;
-        quad[3].v = top;
+    // The stored rectangle's edges in texture space. A rotated frame is stored turned 90 degrees
+    // clockwise: the picture's width runs down the texture, its left edge is the stored top row,
+    // and each flip turns the other texture axis over.
+    float left = x / width;
+    float right = (x + (rectRotated ? h : w)) / width;
+    float top = y / height;
+    float bottom = (y + (rectRotated ? w : h)) / height;
+    if (rectRotated ? flippedY : flippedX) {
+        std::swap(left, right);
+    }
+    if (rectRotated ? flippedX : flippedY) {
+        std::swap(top, bottom);
+    }
+    // Quad order: the picture's bottom-left, bottom-right, top-left, top-right corner.
+    for (int i = 0; i < 4; ++i) {
+        const bool pictureRight = (i & 1) != 0;
+        const bool pictureTop = (i & 2) != 0;
+        quad[i].u = (rectRotated ? pictureTop : pictureRight) ? right : left;
+        quad[i].v = (rectRotated ? pictureRight : !pictureTop) ? bottom : top;
     }
 }
 
