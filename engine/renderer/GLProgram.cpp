@@ -87,25 +87,16 @@ void main() {
 }
 )";
 
-std::string shaderLog(GLuint shader) {
+// The info log of a shader or a program: the pair of GL getters is what tells them apart.
+template <typename GetParameter, typename GetInfoLog>
+std::string infoLog(GLuint object, GetParameter getParameter, GetInfoLog getInfoLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 1) {
         return "no log";
     }
     std::vector<char> text(static_cast<size_t>(length));
-    glGetShaderInfoLog(shader, length, nullptr, text.data());
-    return std::string(text.data());
-}
-
-std::string programLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) {
-        return "no log";
-    }
-    std::vector<char> text(static_cast<size_t>(length));
-    glGetProgramInfoLog(program, length, nullptr, text.data());
+    getInfoLog(object, length, nullptr, text.data());
     return std::string(text.data());
 }
 
@@ -121,7 +112,7 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
         error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                " shader: " + shaderLog(shader);
+                " shader: " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -176,7 +167,7 @@ bool GLProgram::build(const char* vertexSource, const char* fragmentSource, unsi
     GLint ok = GL_FALSE;
     glGetProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        error = "link: " + programLog(linked);
+        error = "link: " + infoLog(linked, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(linked);
         return false;
     }
