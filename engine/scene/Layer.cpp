@@ -3,6 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/FullWindow.h"
 
 namespace engine {
 
@@ -14,9 +15,7 @@ bool Layer::init() {
     if (!Node::init()) {
         return false;
     }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setUpFullWindow(*this);
     return true;
 }
 

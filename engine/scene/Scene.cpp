@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/director/Director.h"
+#include "engine/scene/FullWindow.h"
 
 namespace engine {
 
@@ -12,9 +12,7 @@ bool Scene::init() {
     if (!Node::init()) {
         return false;
     }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setUpFullWindow(*this);
     return true;
 }
 
