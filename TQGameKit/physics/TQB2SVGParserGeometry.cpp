@@ -38,22 +38,30 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The index of the first character at or after `at` for which `holds` is false.
+template <typename Predicate>
+size_t skipWhile(std::string_view text, size_t at, Predicate holds) {
+    while (at < text.size() && holds(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+bool isComma(char c) {
+    return c == ',';
+}
+
 // Up to `capacity` numbers of an argument text separated by commas or blanks; returns how many
 // were present.
 size_t readArguments(std::string_view text, float* out, size_t capacity) {
     size_t count = 0;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isBlankOrComma(text[i])) {
-            ++i;
-        }
+        i = skipWhile(text, i, isBlankOrComma);
         if (i == text.size()) {
             break;
         }
-        size_t end = i;
-        while (end < text.size() && !isBlankOrComma(text[end])) {
-            ++end;
-        }
+        const size_t end = skipWhile(text, i, [](char c) { return !isBlankOrComma(c); });
         if (count < capacity) {
             out[count] = TQLevelText::readFloat(text.substr(i, end - i));
         }
@@ -128,16 +136,11 @@ bool TQB2SVGParser::parseTransform(std::string_view text, engine::AffineTransfor
     bool recognised = true;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isBlankOrComma(text[i])) {
-            ++i;
-        }
+        i = skipWhile(text, i, isBlankOrComma);
         if (i == text.size()) {
             break;
         }
-        size_t nameEnd = i;
-        while (nameEnd < text.size() && isLetter(text[nameEnd])) {
-            ++nameEnd;
-        }
+        const size_t nameEnd = skipWhile(text, i, isLetter);
         const std::string_view name = text.substr(i, nameEnd - i);
         const size_t open = text.find('(', nameEnd);
         if (name.empty() || open == std::string_view::npos) {
@@ -361,9 +364,7 @@ void TQB2SVGParser::normalizePath(std::string_view text) {
 
 char TQB2SVGParser::pathNextCommand() {
     // Separators in front of a command carry nothing (a doubled or leading space).
-    while (pathPosition < pathText.size() && pathText[pathPosition] == ',') {
-        ++pathPosition;
-    }
+    pathPosition = skipWhile(pathText, pathPosition, isComma);
     if (pathPosition >= pathText.size()) {
         return 0;
     }
@@ -379,17 +380,12 @@ char TQB2SVGParser::pathNextCommand() {
 }
 
 void TQB2SVGParser::pathSkipUntilNextCommand() {
-    while (pathPosition < pathText.size() && !isLetter(pathText[pathPosition])) {
-        ++pathPosition;
-    }
+    pathPosition = skipWhile(pathText, pathPosition, [](char c) { return !isLetter(c); });
 }
 
 float TQB2SVGParser::pathNextFloat() {
     // Doubled separators carry nothing.
-    size_t at = std::min(pathPosition, pathText.size());
-    while (at < pathText.size() && pathText[at] == ',') {
-        ++at;
-    }
+    const size_t at = skipWhile(pathText, std::min(pathPosition, pathText.size()), isComma);
     size_t consumed = 0;
     const double value = TQLevelText::readNumber(std::string_view(pathText).substr(at), &consumed);
     if (consumed == 0) {
