@@ -14,6 +14,22 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The index of the first character at or after `at` that is not a blank.
+size_t skipBlanks(std::string_view text, size_t at) {
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// Reads an optional '+' or '-' at `at` (moving past it); true for a '-'.
+bool readSign(std::string_view text, size_t& at) {
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        return text[at++] == '-';
+    }
+    return false;
+}
+
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -51,15 +67,8 @@ double TQLevelText::readNumber(std::string_view text, size_t* consumed) {
     if (consumed != nullptr) {
         *consumed = 0;
     }
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    size_t i = skipBlanks(text, 0);
+    const bool negative = readSign(text, i);
     const size_t mantissaStart = i;
 
     // Named values, so that a "NaN" written into a level is seen and rejected downstream.
@@ -96,10 +105,7 @@ double TQLevelText::readNumber(std::string_view text, size_t* consumed) {
     bool negativeExponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            negativeExponent = text[j] == '-';
-            ++j;
-        }
+        negativeExponent = readSign(text, j);
         if (j < text.size() && isDigit(text[j])) {
             while (j < text.size() && isDigit(text[j])) {
                 ++j;
@@ -126,15 +132,8 @@ double TQLevelText::readNumber(std::string_view text, size_t* consumed) {
 }
 
 int64_t TQLevelText::readInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    size_t i = skipBlanks(text, 0);
+    const bool negative = readSign(text, i);
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     int64_t value = 0;
     for (; i < text.size() && isDigit(text[i]); ++i) {
