@@ -386,50 +386,58 @@ void WindowHost::setFingerActive(int64_t finger, bool active) {
 
 // --- Synthetic input ---------------------------------------------------------------------------
 
-void WindowHost::pushMouseButton(bool down, int x, int y) {
+namespace {
+
+// Puts a cleared event of `type` on SDL's queue once `fill` has written its own part, given the
+// id of the window the event is for (0 with no window).
+template <typename Fill>
+void pushEvent(SDL_Window* window, Uint32 type, Fill fill) {
     SDL_Event event;
     SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = window ? SDL_GetWindowID(window) : 0;
-    event.button.which = 0;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
+    event.type = type;
+    fill(event, window ? SDL_GetWindowID(window) : 0);
     SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+void WindowHost::pushMouseButton(bool down, int x, int y) {
+    pushEvent(window, down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP,
+              [&](SDL_Event& event, Uint32 windowId) {
+                  event.button.windowID = windowId;
+                  event.button.which = 0;
+                  event.button.button = SDL_BUTTON_LEFT;
+                  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                  event.button.clicks = 1;
+                  event.button.x = x;
+                  event.button.y = y;
+              });
 }
 
 void WindowHost::pushMouseMotion(int x, int y, bool leftHeld) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = window ? SDL_GetWindowID(window) : 0;
-    event.motion.which = 0;
-    event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
-    event.motion.x = x;
-    event.motion.y = y;
-    SDL_PushEvent(&event);
+    pushEvent(window, SDL_MOUSEMOTION, [&](SDL_Event& event, Uint32 windowId) {
+        event.motion.windowID = windowId;
+        event.motion.which = 0;
+        event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+        event.motion.x = x;
+        event.motion.y = y;
+    });
 }
 
 void WindowHost::pushKey(int32_t keycode) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = window ? SDL_GetWindowID(window) : 0;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = keycode;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(keycode);
-    SDL_PushEvent(&event);
+    pushEvent(window, SDL_KEYDOWN, [&](SDL_Event& event, Uint32 windowId) {
+        event.key.windowID = windowId;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = keycode;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(keycode);
+    });
 }
 
 void WindowHost::pushWindowEvent(uint8_t windowEventId) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window ? SDL_GetWindowID(window) : 0;
-    event.window.event = windowEventId;
-    SDL_PushEvent(&event);
+    pushEvent(window, SDL_WINDOWEVENT, [&](SDL_Event& event, Uint32 windowId) {
+        event.window.windowID = windowId;
+        event.window.event = windowEventId;
+    });
 }
 
 void WindowHost::resizeWindow(int width, int height) {
