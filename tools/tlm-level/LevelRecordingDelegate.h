@@ -7,7 +7,8 @@
 #include "tools/tlm-level/LevelRecord.h"
 
 // The level reader's delegate for a raw read: it keeps what the reader reports (the settings,
-// the game data of each body, the sprites) without making any object.
+// the game data of each body, the sprites) without making any object. The game scene of the
+// level tool keeps what the reader reports to it in one of these too.
 class LevelRecordingDelegate : public TQB2SVGParserDelegateProtocol {
   public:
     void svgPhysicsCallbackWithBody(b2Body* body, const std::string& gameData) override;

@@ -2,26 +2,19 @@
 
 #include <box2d/b2_body.h>
 
-#include <algorithm>
-
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
 #include "TQGameKit/physics/TQB2ContactListener.h"
 #include "tools/tlm-level/GameDataText.h"
 
 LevelRecordingGameNode* LevelRecordingGameNode::create() {
-    auto* node = new LevelRecordingGameNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::createAutoreleased(new LevelRecordingGameNode(),
+                                      [](LevelRecordingGameNode* node) { return node->init(); });
 }
 
 void LevelRecordingGameNode::svgPhysicsCallbackWithBody(b2Body* body, const std::string& text) {
     const size_t before = getRegistry().size();
     TQPRJGameNode::svgPhysicsCallbackWithBody(body, text);
-    gameData[body] = text;
+    reported.svgPhysicsCallbackWithBody(body, text);
 
     // The objects just made, matched to the "obj" pairs that name a known class, in order; a
     // "set" goes to the object of the last "obj" before it (none after an unknown name).
@@ -45,32 +38,18 @@ void LevelRecordingGameNode::svgPhysicsCallbackWithBody(b2Body* body, const std:
 void LevelRecordingGameNode::svgGfxCallbackWithSprite(engine::Sprite* sprite,
                                                       const std::string& name) {
     TQPRJGameNode::svgGfxCallbackWithSprite(sprite, name);
-    sprites.push_back({sprite, name});
+    reported.svgGfxCallbackWithSprite(sprite, name);
 }
 
 void LevelRecordingGameNode::svgSetGlobalParameters(const engine::ValueMap& parameters) {
     TQPRJGameNode::svgSetGlobalParameters(parameters);
-    LevelRecord::Texts texts;
-    for (const auto& [key, value] : parameters) {
-        texts[key] = value.asString();
-    }
-    gameConfig = std::move(texts);
+    reported.svgSetGlobalParameters(parameters);
 }
 
 void LevelRecordingGameNode::fill(LevelRecord& record) {
-    std::vector<b2Body*> bodies;
-    for (b2Body* body = getB2World()->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        bodies.push_back(body);
-    }
-    std::reverse(bodies.begin(), bodies.end());
-    for (b2Body* body : bodies) {
-        LevelRecord::Body entry;
-        entry.body = body;
-        const auto found = gameData.find(body);
-        if (found != gameData.end()) {
-            entry.gameData = found->second;
-        }
-        if (const TQB2Node* node = TQB2ContactListener::nodeOfBody(body)) {
+    reported.fill(*getB2World(), record);
+    for (LevelRecord::Body& entry : record.bodies) {
+        if (const TQB2Node* node = TQB2ContactListener::nodeOfBody(entry.body)) {
             entry.objectType = node->getObjectType();
             const auto made = madeObjects.find(node);
             entry.objectName = made != madeObjects.end() ? made->second.name : "TQB2Node";
@@ -78,8 +57,5 @@ void LevelRecordingGameNode::fill(LevelRecord& record) {
                 entry.parameters = made->second.parameters;
             }
         }
-        record.bodies.push_back(std::move(entry));
     }
-    record.sprites = sprites;
-    record.gameConfig = gameConfig;
 }

@@ -5,6 +5,7 @@
 
 #include "game/level/TQPRJGameNode.h"
 #include "tools/tlm-level/LevelRecord.h"
+#include "tools/tlm-level/LevelRecordingDelegate.h"
 
 // The game's level scene, keeping on the side what the level reader reported to it and which
 // object each body's game data made, with its parameters, so that the level tool can show a level
@@ -30,9 +31,8 @@ class LevelRecordingGameNode : public TQPRJGameNode {
         std::optional<LevelRecord::Texts> parameters;
     };
 
-    std::map<b2Body*, std::string> gameData;
+    // What the reader reported, as a raw read keeps it.
+    LevelRecordingDelegate reported;
     // By object, as the game data made them.
     std::map<const TQB2Node*, MadeObject> madeObjects;
-    std::vector<LevelRecord::Sprite> sprites;
-    std::optional<LevelRecord::Texts> gameConfig;
 };
