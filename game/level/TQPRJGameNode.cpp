@@ -15,7 +15,9 @@
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
 #include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterReader.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -105,6 +107,27 @@ engine::SpriteBatchNode* makeBatch(const char* sheet) {
         batch->setScale(1.0f);
     }
     return batch;
+}
+
+// The front fireflies, made from the back ones' description: bigger, fewer, faster and fainter,
+// placed at `position` (they rise from the bottom edge) and spread by `spread` either way.
+engine::EmitterDescription frontFirefliesOf(const engine::EmitterDescription& back,
+                                            const engine::Vec2& position,
+                                            const engine::Vec2& spread) {
+    engine::EmitterDescription front = back;
+    front.position = position;
+    front.posVar = spread;
+    front.startSize *= 4.0f;
+    if (front.endSize != engine::EmitterDescription::kStartSizeEqualToEndSize) {
+        front.endSize *= 4.0f;
+    }
+    front.totalParticles = static_cast<unsigned>(back.totalParticles * 0.5f);
+    front.gravity = front.gravity * 1.5f;
+    front.startColor.a = 0.5f;
+    front.startColorVar.a = 0.75f;
+    front.endColor.a = 0.0f;
+    front.endColorVar.a = 0.0f;
+    return front;
 }
 
 }  // namespace
@@ -228,37 +251,23 @@ void TQPRJGameNode::prjLoadGraphics() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 centre(window.width * 0.5f, window.height * 0.5f);
     const engine::Vec2 halfWindow(window.width * 0.5f, window.height * 0.5f);
-    backFireflies = engine::ParticleSystem::create(kFirefliesFile);
-    if (backFireflies) {
-        backFireflies->setPosition(centre);
-        backFireflies->setPosVar(halfWindow);
-        addChild(backFireflies.get(), kBackFirefliesZ);
-    }
-    // The front fireflies are bigger, fewer, faster and fainter, and rise from the bottom edge.
-    frontFireflies = engine::ParticleSystem::create(kFirefliesFile);
-    if (frontFireflies) {
-        engine::ParticleSystem* flies = frontFireflies.get();
-        flies->setPosVar(halfWindow);
-        flies->setStartSize(flies->getStartSize() * 4.0f);
-        if (flies->getEndSize() != engine::ParticleSystem::kStartSizeEqualToEndSize) {
-            flies->setEndSize(flies->getEndSize() * 4.0f);
+    // One read of the emitter file serves both layers of fireflies.
+    const engine::EmitterReadResult fireflies = engine::EmitterReader::readFile(kFirefliesFile);
+    if (fireflies.ok()) {
+        engine::EmitterDescription back = fireflies.description;
+        back.position = centre;
+        back.posVar = halfWindow;
+        backFireflies = engine::ParticleSystem::create(back);
+        if (backFireflies) {
+            addChild(backFireflies.get(), kBackFirefliesZ);
         }
-        flies->setTotalParticles(static_cast<int>(flies->getTotalParticles() * 0.5f));
-        flies->setGravity(flies->getGravity() * 1.5f);
-        flies->setPosition(centre.x, 0.0f);
-        engine::Color4F start = flies->getStartColor();
-        start.a = 0.5f;
-        flies->setStartColor(start);
-        engine::Color4F startVar = flies->getStartColorVar();
-        startVar.a = 0.75f;
-        flies->setStartColorVar(startVar);
-        engine::Color4F end = flies->getEndColor();
-        end.a = 0.0f;
-        flies->setEndColor(end);
-        engine::Color4F endVar = flies->getEndColorVar();
-        endVar.a = 0.0f;
-        flies->setEndColorVar(endVar);
-        addChild(flies, kFrontFirefliesZ);
+        frontFireflies = engine::ParticleSystem::create(
+            frontFirefliesOf(fireflies.description, engine::Vec2(centre.x, 0.0f), halfWindow));
+        if (frontFireflies) {
+            addChild(frontFireflies.get(), kFrontFirefliesZ);
+        }
+    } else {
+        engine::log(engine::LogLevel::Warning, "game: no fireflies: %s", fireflies.error.c_str());
     }
 }
 
