@@ -5,7 +5,12 @@
 namespace engine {
 
 HeadlessHost::HeadlessHost(const Size& framePixels, const Size& designPoints,
-                           ResolutionPolicy policy) {
+                           ResolutionPolicy policy)
+    : framePixels(framePixels), designPoints(designPoints), policy(policy) {
+    setUpDirector();
+}
+
+void HeadlessHost::setUpDirector() {
     Director* director = Director::getInstance();
     director->setFrameSize(framePixels);
     director->setDesignResolutionSize(designPoints, policy);

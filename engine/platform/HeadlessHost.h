@@ -24,6 +24,9 @@ class HeadlessHost {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
+    // Sets up the director (a new one after a purge) as the constructor did.
+    void setUpDirector();
+
     // Runs the first scene at once, or replaces the running one at the next frame.
     void runScene(Scene* scene);
     // Runs `count` frames of kFrameTime each.
@@ -47,6 +50,9 @@ class HeadlessHost {
     RecordingRenderer& renderer() { return recorder; }
 
   private:
+    Size framePixels;
+    Size designPoints;
+    ResolutionPolicy policy;
     RecordingRenderer recorder;
     unsigned stepped = 0;
 };

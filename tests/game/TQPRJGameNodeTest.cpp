@@ -84,8 +84,7 @@ TEST_F(TQPRJGameNodeTest, TheChickenCountersDecideTheEndOfTheLevel) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        startOver();
         loadChickens(c.chickens);
         ASSERT_EQ(level->getChickensCount(), c.chickens);
         int saved = 0;
@@ -126,8 +125,7 @@ TEST_F(TQPRJGameNodeTest, StarsComeFromThePuzzlePiecesCollected) {
     };
     for (const Case& c : std::vector<Case>{{5, 0, 1}, {5, 3, 2}, {5, 5, 3}, {0, 0, 1}, {1, 1, 3}}) {
         SCOPED_TRACE(std::to_string(c.collected) + " of " + std::to_string(c.pieces));
-        TearDown();
-        SetUp();
+        startOver();
         for (int i = 0; i < c.pieces; ++i) {
             auto* piece = b2test::ProbeNode::createWithBody(
                 readerBox(b2Vec2(static_cast<float>(i), 3.0f)), level);
@@ -211,8 +209,7 @@ TEST_F(TQPRJGameNodeTest, EachAttemptIsClassifiedAndReported) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        startOver();
         kit::test::RecordingPlatformBridge bridge;
         TQSettingsManager* store = TQSettingsManager::sharedManager();
         store->setInt(c.plays, "tlm_l1_05.svg_c");
@@ -243,8 +240,7 @@ TEST_F(TQPRJGameNodeTest, TheFourthRetryOfALevelNeverWonOpensTheHelpScreen) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        startOver();
         TQPRJHUD* hud = TQPRJHUD::createWithTarget(level);
         scene->addChild(hud, TQPRJGameNode::kHUDZOrder);
         level->setHUD(hud);

@@ -248,6 +248,14 @@ class B2GameTestOn : public Instances {
 
     static TQRecordingPopupQueues* popups() { return TQRecordingPopupQueues::getDefault(); }
 
+    // A fresh start for the next case of a table: what the case left ended as at a test's end,
+    // the host's director made again, the fixture set up again.
+    void startOver() {
+        this->TearDown();
+        host.setUpDirector();
+        this->SetUp();
+    }
+
     // A game layer in a new scene that is not running yet (the state stays loading).
     template <typename T = ProbeGameNode>
     T* makeGameNode() {
