@@ -68,27 +68,31 @@ void Magicbox::wantsMagic(bool on) {
 }
 
 void Magicbox::startMagic() {
-    magicActivated = true;
     setB2GravityScale(0.0f);
-    showFrame(*this, kMagicFrameName);
-    frameNumber = 0;
-    setColor(kMagicColor);
     if (body != nullptr) {
         body->ApplyLinearImpulse(b2Vec2(0.0f, kStartImpulse), body->GetWorldCenter(), true);
     }
-    TQAudioEngine::sharedEngine()->playEffect(kMagicOnSound, kSoundPitch, 0.0f, kSoundGain);
+    showMagic(true);
 }
 
 void Magicbox::stopMagic() {
-    magicActivated = false;
     setB2GravityScale(kGravityScale);
     if (body != nullptr) {
         body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, kStopFallSpeed));
     }
-    showFrame(*this, kRestFrameName);
+    showMagic(false);
+}
+
+void Magicbox::showMagic(bool on) {
+    magicActivated = on;
+    showFrame(*this, on ? kMagicFrameName : kRestFrameName);
     frameNumber = 0;
-    setColor(kRestColor);
-    TQAudioEngine::sharedEngine()->playEffect(kMagicOffSound, kSoundPitch, 0.0f, kSoundGain);
+    setColor(on ? kMagicColor : kRestColor);
+    playSound(on ? kMagicOnSound : kMagicOffSound);
+}
+
+void Magicbox::playSound(const char* name) {
+    TQAudioEngine::sharedEngine()->playEffect(name, kSoundPitch, 0.0f, kSoundGain);
 }
 
 void Magicbox::showDigit(uint16_t digit, const char* sound) {
@@ -99,7 +103,7 @@ void Magicbox::showDigit(uint16_t digit, const char* sound) {
     std::snprintf(name, sizeof name, "tlm_objs_magic_box_e%04d.png", digit);
     showFrame(*this, name);
     frameNumber = digit;
-    TQAudioEngine::sharedEngine()->playEffect(sound, kSoundPitch, 0.0f, kSoundGain);
+    playSound(sound);
 }
 
 void Magicbox::update(float dt) {

@@ -57,6 +57,11 @@ class Magicbox : public TQB2Node {
   private:
     // Shows countdown digit `digit` (3, 2 or 1) with its sound, once.
     void showDigit(uint16_t digit, const char* sound);
+    // The magic's state as the player sees and hears it: the magic or resting picture and
+    // colour, the countdown reset, the switching sound.
+    void showMagic(bool on);
+    // Every sound of the box, at its pitch and gain.
+    static void playSound(const char* name);
 
     bool wantsMagicFlag = false;
     bool magicActivated = false;

@@ -10,11 +10,12 @@
 #include <map>
 #include <memory>
 
+#include "tools/common/GlyphPage.h"
+
 namespace restools {
 
 namespace {
 
-constexpr int kPadding = 2;
 constexpr int kMaxPage = 8192;
 
 struct Glyph {
@@ -74,30 +75,6 @@ class Faces {
   private:
     FT_Library library = nullptr;
 };
-
-int shelve(std::vector<Glyph>& glyphs, int pageWidth) {
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    for (Glyph& g : glyphs) {
-        if (g.width == 0) {
-            continue;
-        }
-        if (g.width > pageWidth) {
-            return -1;
-        }
-        if (x + g.width > pageWidth) {
-            x = 0;
-            y += rowHeight + kPadding;
-            rowHeight = 0;
-        }
-        g.x = x;
-        g.y = y;
-        x += g.width + kPadding;
-        rowHeight = std::max(rowHeight, g.height);
-    }
-    return y + rowHeight;
-}
 
 }  // namespace
 
@@ -225,18 +202,10 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontDescription& font,
                      [](const Glyph& a, const Glyph& b) { return a.height > b.height; });
     int pageWidth = 0;
     int pageHeight = 0;
-    for (int w = 64; w <= kMaxPage && pageWidth == 0; w *= 2) {
-        const int used = shelve(glyphs, w);
-        if (used >= 0 && used <= w) {
-            pageWidth = w;
-            pageHeight = std::max(1, used);
-        }
-    }
-    if (pageWidth == 0) {
+    if (!placeGlyphsOnPage(glyphs, kMaxPage, pageWidth, pageHeight)) {
         error = font.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
         return false;
     }
-    shelve(glyphs, pageWidth);
 
     out.page = Raster(pageWidth, pageHeight);
     for (const Glyph& g : glyphs) {
@@ -280,8 +249,7 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontDescription& font,
     for (const Glyph& g : glyphs) {
         byCode[g.code] = &g;
     }
-    std::string kernings;
-    size_t kerningCount = 0;
+    FontDescription d;
     for (const auto& [firstCode, first] : byCode) {
         FT_Face face = faces.faces[static_cast<size_t>(first->face)];
         if (!FT_HAS_KERNING(face)) {
@@ -297,41 +265,26 @@ bool TrueTypeFontBaker::bake(const TrueTypeFontDescription& font,
                 delta.x != 0) {
                 const long amount = std::lround(delta.x / 64.0);
                 if (amount != 0) {
-                    kernings +=
-                        "kerning first=" + std::to_string(static_cast<uint32_t>(firstCode)) +
-                        " second=" + std::to_string(static_cast<uint32_t>(secondCode)) +
-                        " amount=" + std::to_string(amount) + "\n";
-                    ++kerningCount;
+                    d.kernings.push_back({firstCode, secondCode, amount});
                 }
             }
         }
     }
 
-    std::string d;
-    d += "info face=\"" + std::string(primary->family_name ? primary->family_name : font.name) +
-         "\" size=" + std::to_string(pixelSize) +
-         " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" +
-         std::to_string(outline) + "," + std::to_string(outline) + "," + std::to_string(outline) +
-         "," + std::to_string(outline) + " spacing=" + std::to_string(kPadding) + "," +
-         std::to_string(kPadding) + "\n";
-    d += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(base) +
-         " scaleW=" + std::to_string(pageWidth) + " scaleH=" + std::to_string(pageHeight) +
-         " pages=1 packed=0\n";
-    d += "page id=0 file=\"" + font.name + ".png\"\n";
-    d += "chars count=" + std::to_string(glyphs.size()) + "\n";
-    std::vector<const Glyph*> sorted;
-    for (const auto& entry : byCode) {
-        sorted.push_back(entry.second);
+    d.face = primary->family_name ? primary->family_name : font.name;
+    d.size = static_cast<int>(pixelSize);
+    d.smooth = true;
+    d.padding = outline;
+    d.lineHeight = lineHeight;
+    d.base = base;
+    d.pageWidth = pageWidth;
+    d.pageHeight = pageHeight;
+    d.file = font.name + ".png";
+    for (const auto& [code, g] : byCode) {
+        d.chars.push_back(
+            {code, g->x, g->y, g->width, g->height, g->xOffset, g->yOffset, g->xAdvance});
     }
-    for (const Glyph* g : sorted) {
-        d += "char id=" + std::to_string(static_cast<uint32_t>(g->code)) +
-             " x=" + std::to_string(g->x) + " y=" + std::to_string(g->y) +
-             " width=" + std::to_string(g->width) + " height=" + std::to_string(g->height) +
-             " xoffset=" + std::to_string(g->xOffset) + " yoffset=" + std::to_string(g->yOffset) +
-             " xadvance=" + std::to_string(g->xAdvance) + " page=0 chnl=15\n";
-    }
-    d += "kernings count=" + std::to_string(kerningCount) + "\n" + kernings;
-    out.description = std::move(d);
+    out.description = d.text();
     out.characters = glyphs.size();
     return true;
 }

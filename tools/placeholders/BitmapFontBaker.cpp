@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/common/GlyphPage.h"
 #include "tools/common/PixelFont.h"
 
 namespace restools {
 
 namespace {
 
-constexpr int kPadding = 2;
 constexpr int kMaxPage = 4096;
 // Line height in font pixels: the cell and one blank row.
 constexpr int kLineRows = PixelFont::kCellRows + 1;
@@ -23,34 +23,6 @@ struct Placed {
     int x = 0;
     int y = 0;
 };
-
-// Shelf packing in a page `pageWidth` wide; returns the height used, or -1 when a glyph is
-// wider than the page.
-int shelve(std::vector<Placed>& glyphs, int pageWidth) {
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    for (Placed& p : glyphs) {
-        if (p.width == 0) {
-            p.x = 0;
-            p.y = 0;
-            continue;
-        }
-        if (p.width > pageWidth) {
-            return -1;
-        }
-        if (x + p.width > pageWidth) {
-            x = 0;
-            y += rowHeight + kPadding;
-            rowHeight = 0;
-        }
-        p.x = x;
-        p.y = y;
-        x += p.width + kPadding;
-        rowHeight = std::max(rowHeight, p.height);
-    }
-    return y + rowHeight;
-}
 
 }  // namespace
 
@@ -106,25 +78,10 @@ bool BitmapFontBaker::bake(const FontSpec& item, const std::set<char32_t>& chara
 
     int pageWidth = 0;
     int pageHeight = 0;
-    for (int w = 64; w <= kMaxPage && pageWidth == 0; w *= 2) {
-        const int used = shelve(glyphs, w);
-        if (used < 0) {
-            continue;
-        }
-        int h = 1;
-        while (h < used) {
-            h *= 2;
-        }
-        if (h <= w) {
-            pageWidth = w;
-            pageHeight = h;
-        }
-    }
-    if (pageWidth == 0) {
+    if (!placeGlyphsOnPage(glyphs, kMaxPage, pageWidth, pageHeight)) {
         error = item.name + ": the glyphs do not fit a " + std::to_string(kMaxPage) + " page";
         return false;
     }
-    shelve(glyphs, pageWidth);
 
     out.page = Raster(pageWidth, pageHeight);
     const Rgba white{255, 255, 255, 255};
@@ -147,27 +104,19 @@ bool BitmapFontBaker::bake(const FontSpec& item, const std::set<char32_t>& chara
         }
     }
 
-    std::string d;
-    d += "info face=\"" + item.name + "\" size=" + std::to_string(PixelFont::kCellRows * px) +
-         " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 padding=0,0,0,0 "
-         "spacing=" +
-         std::to_string(kPadding) + "," + std::to_string(kPadding) + "\n";
-    d += "common lineHeight=" + std::to_string(kLineRows * px) +
-         " base=" + std::to_string(PixelFont::kBaseline * px) +
-         " scaleW=" + std::to_string(pageWidth) + " scaleH=" + std::to_string(pageHeight) +
-         " pages=1 packed=0\n";
-    d += "page id=0 file=\"" + item.name + ".png\"\n";
-    d += "chars count=" + std::to_string(glyphs.size()) + "\n";
+    FontDescription d;
+    d.face = item.name;
+    d.size = PixelFont::kCellRows * px;
+    d.lineHeight = kLineRows * px;
+    d.base = PixelFont::kBaseline * px;
+    d.pageWidth = pageWidth;
+    d.pageHeight = pageHeight;
+    d.file = item.name + ".png";
     for (const Placed& p : glyphs) {
-        d += "char id=" + std::to_string(static_cast<uint32_t>(p.code)) +
-             " x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) +
-             " width=" + std::to_string(p.width) + " height=" + std::to_string(p.height) +
-             " xoffset=0 yoffset=" + std::to_string(p.top * px) +
-             " xadvance=" + std::to_string((p.glyph.width + PixelFont::kSpacing) * px) +
-             " page=0 chnl=15\n";
+        d.chars.push_back({p.code, p.x, p.y, p.width, p.height, 0, p.top * px,
+                           (p.glyph.width + PixelFont::kSpacing) * px});
     }
-    d += "kernings count=0\n";
-    out.description = std::move(d);
+    out.description = d.text();
     out.characters = glyphs.size();
     return true;
 }
