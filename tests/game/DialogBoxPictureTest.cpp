@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/ui/TQDialogBox.h"
 #include "TQGameKit/ui/TQDialogBoxManager.h"
@@ -54,7 +56,7 @@ class DialogBoxPictureTest : public engine::GLTest {
                                      nullptr, true, nullptr, false, false);
         drawFrame();
         engine::Screenshot shot = drawFrame();
-        EXPECT_TRUE(shot.saveToFile(file));
+        EXPECT_TRUE(shot.saveToFile(std::string(TLM_TEST_OUTPUT_DIR) + "/" + file));
         return shot;
     }
 };
