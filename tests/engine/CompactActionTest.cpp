@@ -206,6 +206,28 @@ TEST_F(CompactActionTest, TheCallersHandleFindsStopsAndCopiesARunningCompactActi
     third->stopAllActions();
 }
 
+TEST_F(CompactActionTest, AnActionMovedToAnotherManagerKeepsItsClock) {
+    RefPtr<Node> node = makeNode();
+    RefPtr<Action> move = node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    auto* clock = static_cast<ActionInterval*>(move.get());
+    for (int i = 0; i < 15; ++i) {
+        manager()->update(kFrame);
+    }
+    EXPECT_NEAR(clock->getElapsed(), 0.25f, 1e-5f);
+    RefPtr<ActionManager> other(new ActionManager());
+    other->release();  // the RefPtr holds the only reference
+    manager()->moveTarget(node.get(), *other);
+    manager()->update(kFrame);
+    EXPECT_NEAR(clock->getElapsed(), 0.25f, 1e-5f) << "the old manager no longer runs it";
+    for (int i = 0; i < 45; ++i) {
+        other->update(kFrame);
+    }
+    EXPECT_NEAR(clock->getElapsed(), 1.0f, 1e-5f) << "read from the new manager's record";
+    EXPECT_TRUE(move->isDone());
+    EXPECT_NEAR(node->getPositionX(), 63.0f, 1e-3f);
+    EXPECT_EQ(other->getNumberOfRunningActionsInTarget(node.get()), 0u);
+}
+
 TEST_F(CompactActionTest, ManyTargetsFinishingAndStoppingInOneFrameKeepTheOthersRunning) {
     // Holes in the compact records are filled by the last one: the moved record must still be
     // found by its node's handle.
