@@ -81,8 +81,8 @@ struct CompactAction {
     double inverseDuration = 0.0;
     double doneAt = 0.0;
     // Below this elapsed time the frame stays inside the current step, whatever the roundings
-    // on the way (see openWindow): the frame then skips the turns' tests. -infinity while the
-    // current step is not started.
+    // on the way (see openWindow): the frame then skips the turns' tests. -infinity while no
+    // window is open (before the first step, at a turn).
     double windowEnd = -HUGE_VAL;
     // Of the single step or the sequence (seconds; the action's float, held in a double).
     double duration = 0.0;
