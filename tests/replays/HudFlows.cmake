@@ -24,28 +24,32 @@ tlm_hud_win_screen(three_stars tlm_l1_06.svg
     ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_06_three_stars.replay 3 2/2 2
     "true,true,true")
 
-# Levels 1 to 3 with 3 stars in the store: the 3-star win of level 4 unlocks bonus level A, and
-# the win screen shows its badge (quarter 0, letter A) ...
-tlm_replay_test(hud_flow_bonus_badge 0
+# World 1's level 4 won with 3 stars (l1_04_bonus_badge.replay, which then presses the badge),
+# run for `frames` with the report matching `regex`; further arguments of tlm_replay_test follow.
+function(tlm_hud_flow_level_4 name frames regex)
+    tlm_replay_test(hud_flow_${name} 0 "${regex}"
+        ARGS --headless --level tlm_l1_04.svg --replay ${TLM_HUD_FLOWS}/l1_04_bonus_badge.replay
+            --frames ${frames} --report
+        ${ARGN})
+endfunction()
+set(quarter_1_but_level_4 ${TLM_HUD_FLOWS}/quarter_1_but_level_4.plist)
+
+# Levels 1 to 3 with 3 stars in the store: the win unlocks bonus level A, and the win screen
+# shows its badge (quarter 0, letter A) ...
+tlm_hud_flow_level_4(bonus_badge 555
     "\"bonusBadge\":0,\"endScreen\":\"win\"[^}]*\"winScreen\":{\"bonusLetter\":\"A\",\"chickens\":2,\"puzzles\":\"2/2\",\"stars\":\\[true,true,true\\]}}.*\"level\":\"tlm_l1_04.svg\".*\"state\":\"won\""
-    ARGS --headless --level tlm_l1_04.svg --replay ${TLM_HUD_FLOWS}/l1_04_bonus_badge.replay
-        --frames 555 --report
-    STORE ${TLM_HUD_FLOWS}/quarter_1_but_level_4.plist
+    STORE ${quarter_1_but_level_4}
     # ... which a later run finds open on the levels page, never won yet.
     THEN_ARGS --headless --taps ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title/to_levels_page.taps
         --frames 640 --report
     THEN_REGEX "\"caption\":\"4\",\"mark\":false,\"name\":\"tlm_l1_04.svg\",\"playable\":true,\"stars\":3},{\"caption\":\"A\",\"mark\":true,\"name\":\"tlm_l1_b1.svg\",\"playable\":true,\"stars\":0}")
 # The same win without the 3 stars of the others: no badge.
-tlm_replay_test(hud_flow_no_bonus_badge 0
-    "\"bonusBadge\":-1,\"endScreen\":\"win\"[^}]*\"winScreen\":{\"bonusLetter\":\"\",.*\"state\":\"won\""
-    ARGS --headless --level tlm_l1_04.svg --replay ${TLM_HUD_FLOWS}/l1_04_bonus_badge.replay
-        --frames 555 --report)
+tlm_hud_flow_level_4(no_bonus_badge 555
+    "\"bonusBadge\":-1,\"endScreen\":\"win\"[^}]*\"winScreen\":{\"bonusLetter\":\"\",.*\"state\":\"won\"")
 # Pressing the badge enters the bonus level (held until its hero is grabbed), retries at 0.
-tlm_replay_test(hud_flow_bonus_badge_opens_the_bonus_level 0
+tlm_hud_flow_level_4(bonus_badge_opens_the_bonus_level 700
     "\"level\":\"tlm_l1_b1.svg\".*\"scene\":\"TQPRJGameNode\",\"stars\":0,\"state\":\"loading\",\"temporary\":{\"helpOfferRetries\":0,\"retries\":0,\"titlePage\":0}"
-    ARGS --headless --level tlm_l1_04.svg --replay ${TLM_HUD_FLOWS}/l1_04_bonus_badge.replay
-        --frames 700 --report
-    STORE ${TLM_HUD_FLOWS}/quarter_1_but_level_4.plist)
+    STORE ${quarter_1_but_level_4})
 
 # Next after the world's last normal level: the title scene, opened on the worlds page.
 tlm_replay_test(hud_flow_next_after_the_last_level 0
