@@ -156,6 +156,25 @@ struct FrameData {
     Size originalSize;
 };
 
+// The frame's offset and original size under its format's keys (after its rectangle): a missing
+// original size is the rectangle's, and the size is taken as its magnitude.
+bool readOffsetAndOriginalSize(FrameReader& r, const char* offsetKey, const char* sizeKey,
+                               FrameData& out) {
+    double a = 0, b = 0;
+    bool present = false;
+    if (!r.pair(offsetKey, a, b, present)) {
+        return false;
+    }
+    out.offset = Vec2(static_cast<float>(a), static_cast<float>(b));
+    if (!r.pair(sizeKey, a, b, present)) {
+        return false;
+    }
+    out.originalSize =
+        present ? Size(static_cast<float>(std::fabs(a)), static_cast<float>(std::fabs(b)))
+                : out.rect.size;
+    return true;
+}
+
 bool readFrame(const ValueMap& dict, int format, FrameData& out, std::vector<std::string>& aliases,
                std::string& problem) {
     FrameReader r(dict, problem);
@@ -174,8 +193,6 @@ bool readFrame(const ValueMap& dict, int format, FrameData& out, std::vector<std
             Size(static_cast<float>(std::fabs(ow)), static_cast<float>(std::fabs(oh)));
         return true;
     }
-    bool present = false;
-    double a = 0, b = 0;
     if (format == 1 || format == 2) {
         if (!r.rect("frame", out.rect, true)) {
             return false;
@@ -183,22 +200,14 @@ bool readFrame(const ValueMap& dict, int format, FrameData& out, std::vector<std
         if (format == 2) {
             r.flag("rotated", out.rotated);
         }
-        if (!r.pair("offset", a, b, present)) {
-            return false;
-        }
-        out.offset = Vec2(static_cast<float>(a), static_cast<float>(b));
-        if (!r.pair("sourceSize", a, b, present)) {
-            return false;
-        }
-        out.originalSize =
-            present ? Size(static_cast<float>(std::fabs(a)), static_cast<float>(std::fabs(b)))
-                    : out.rect.size;
-        return true;
+        return readOffsetAndOriginalSize(r, "offset", "sourceSize", out);
     }
     // Format 3.
     if (!r.rect("textureRect", out.rect, true)) {
         return false;
     }
+    bool present = false;
+    double a = 0, b = 0;
     if (!r.pair("spriteSize", a, b, present)) {
         return false;
     }
@@ -206,16 +215,9 @@ bool readFrame(const ValueMap& dict, int format, FrameData& out, std::vector<std
         out.rect.size = Size(static_cast<float>(a), static_cast<float>(b));
     }
     r.flag("textureRotated", out.rotated);
-    if (!r.pair("spriteOffset", a, b, present)) {
+    if (!readOffsetAndOriginalSize(r, "spriteOffset", "spriteSourceSize", out)) {
         return false;
     }
-    out.offset = Vec2(static_cast<float>(a), static_cast<float>(b));
-    if (!r.pair("spriteSourceSize", a, b, present)) {
-        return false;
-    }
-    out.originalSize =
-        present ? Size(static_cast<float>(std::fabs(a)), static_cast<float>(std::fabs(b)))
-                : out.rect.size;
     auto it = dict.find("aliases");
     if (it != dict.end()) {
         if (!it->second.isArray()) {
