@@ -47,20 +47,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     Entry entry;
     entry.path = path;
     entry.wantedFormat = Texture2D::getDefaultPixelFormat();
-    Image image;
-    std::string error;
-    if (!decode(entry, image, error)) {
-        return failed(path, error);
-    }
-    RefPtr<Texture2D> texture = Texture2D::create();
-    if (!texture->initWithImage(std::move(image), entry.wantedFormat)) {
-        return failed(path, "the picture was rejected");
-    }
-    entry.texture = texture;
-    texture->setPixelSource(sourceOf(entry));
-    Texture2D* result = texture.get();
-    entries.emplace(path, std::move(entry));
-    return result;
+    return addEntry(path, std::move(entry));
 }
 
 Texture2D* TextureCache::addImageFromData(const uint8_t* data, size_t length,
@@ -77,6 +64,10 @@ Texture2D* TextureCache::addImageFromData(const uint8_t* data, size_t length,
     if (data && length > 0) {
         entry.data.assign(data, data + length);
     }
+    return addEntry(key, std::move(entry));
+}
+
+Texture2D* TextureCache::addEntry(const std::string& key, Entry entry) {
     Image image;
     std::string error;
     if (!decode(entry, image, error)) {

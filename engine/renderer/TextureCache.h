@@ -83,6 +83,9 @@ class TextureCache {
         PixelFormat wantedFormat = PixelFormat::RGBA8888;
     };
 
+    // Decodes and makes the texture of a new entry (its file or its kept bytes) and keeps it
+    // under `key`; a failure is reported and remembered under `key`.
+    Texture2D* addEntry(const std::string& key, Entry entry);
     Texture2D* failed(const std::string& name, const std::string& error);
     static bool decode(const Entry& entry, Image& image, std::string& error);
     static Texture2D::PixelSource sourceOf(const Entry& entry);
