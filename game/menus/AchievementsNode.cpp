@@ -50,11 +50,8 @@ bool AchievementsNode::init() {
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     std::vector<engine::MenuItem*> items;
-    backButton = TQMenuItemSprite::createWithSpriteFrameName(
-        "tlm_ui_btn_back.png", engine::menuSelector(this, &AchievementsNode::btnBackToHome));
+    backButton = makeBackButton(engine::menuSelector(this, &AchievementsNode::btnBackToHome));
     if (backButton != nullptr) {
-        const engine::Size size = backButton->getContentSize();
-        backButton->setPosition(0.375f * size.width, 0.5f * size.height);
         items.push_back(backButton);
     }
     if (achievements()->isThirdPartyAvailable() &&

@@ -82,18 +82,14 @@ bool LevelsNode::init() {
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     displayedWorld = kNoWorld;
-    TQMenuItemSprite* back = TQMenuItemSprite::createWithSpriteFrameName(
-        "tlm_ui_btn_back.png", engine::menuSelector(this, &LevelsNode::btnBackToWorlds));
+    TQMenuItemSprite* back =
+        makeBackButton(engine::menuSelector(this, &LevelsNode::btnBackToWorlds));
     std::vector<engine::MenuItem*> items;
     if (back != nullptr) {
         items.push_back(back);
     }
     engine::Menu* menu = engine::Menu::createWithItems(items);
     menu->setAnchorPoint({0.0f, 0.0f});
-    if (back != nullptr) {
-        const engine::Size size = back->getContentSize();
-        back->setPosition(0.375f * size.width, 0.5f * size.height);
-    }
     menu->setPosition(0.0f, -win.height / 2.0f);
     setMenu(menu);
     addChild(menu);

@@ -1,5 +1,6 @@
 #include "game/menus/Page.h"
 
+#include "TQGameKit/ui/TQMenuItemSprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/Texture2D.h"
@@ -105,4 +106,14 @@ void Page::toggle() {
     }
     done->setTag(kToggleActionTag);
     runAction(done);
+}
+
+TQMenuItemSprite* Page::makeBackButton(engine::MenuCallback handler) {
+    TQMenuItemSprite* button =
+        TQMenuItemSprite::createWithSpriteFrameName("tlm_ui_btn_back.png", std::move(handler));
+    if (button != nullptr) {
+        const engine::Size size = button->getContentSize();
+        button->setPosition(0.375f * size.width, 0.5f * size.height);
+    }
+    return button;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteBatchNode.h"
 
@@ -13,6 +14,7 @@ class ActionInterval;
 class Menu;
 }  // namespace engine
 
+class TQMenuItemSprite;
 class ZonesGridSelection;
 
 // One page of the title scene (home, worlds, levels, achievements). It owns a pair of black bands
@@ -63,6 +65,9 @@ class Page : public engine::Node {
     void slideMenuAndGrid(engine::RefPtr<engine::Node>& grid,
                           const std::function<void()>& makeGrid);
     void setMenu(engine::Menu* value);
+    // The interface sheet's back button, calling `handler`, at the bottom-left corner of its
+    // menu; null when the sheet lacks it.
+    static TQMenuItemSprite* makeBackButton(engine::MenuCallback handler);
 
     bool shown = false;
     bool canChangePage = false;

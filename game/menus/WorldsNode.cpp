@@ -58,10 +58,12 @@ bool WorldsNode::init() {
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tlm_ui_worlds.plist");
-    backButton = TQMenuItemSprite::createWithSpriteFrameName(
-        "tlm_ui_btn_back.png", engine::menuSelector(this, &WorldsNode::btnBackToHome));
+    backButton = makeBackButton(engine::menuSelector(this, &WorldsNode::btnBackToHome));
     std::vector<engine::MenuItem*> items;
     if (backButton != nullptr) {
+        // This page's menu stays put: the button starts half a window lower, below the screen,
+        // and rises into the corner as the page enters (toggle).
+        backButton->setPositionY(backButton->getPositionY() - win.height / 2.0f);
         items.push_back(backButton);
     }
     TLMWorldsManager* worlds = TLMWorldsManager::sharedManager();
@@ -128,10 +130,6 @@ bool WorldsNode::init() {
     engine::Menu* menu = engine::Menu::createWithItems(items);
     menu->setAnchorPoint({0.0f, 0.0f});
     menu->setPosition(0.0f, 0.0f);
-    if (backButton != nullptr) {
-        const engine::Size size = backButton->getContentSize();
-        backButton->setPosition(0.375f * size.width, 0.5f * size.height - win.height / 2.0f);
-    }
     setMenu(menu);
     addChild(menu);
     return true;
