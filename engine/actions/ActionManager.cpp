@@ -37,10 +37,11 @@ struct TargetActions {
     Node* target = nullptr;  // retained while the record exists
     std::vector<ActionSlot> more;
 
-    // The common case the pass steps itself: one live compact action on a running target.
-    // Called after every change of what it depends on.
+    // The common case the pass steps itself: one live compact action that does not fade, on a
+    // running target. Called after every change of what it depends on.
     void markDue() {
-        const bool due = slotCount == 1 && first.action && first.compact && !paused;
+        const bool due =
+            slotCount == 1 && first.action && first.compact && !first.record.fades && !paused;
         first.record.dueAfterPass = due ? first.addedInPass : CompactAction::kNotDue;
     }
 
@@ -200,10 +201,24 @@ struct ActionManager::Impl {
             if (!action || slot.addedInPass == pass) {
                 continue;
             }
+            if (slot.compact && !slot.record.fades) {
+                // Built-in actions call nobody back.
+                if (slot.record.step(dt) && slot.record.isDone()) {
+                    removeSlot(record, i);
+                }
+                continue;
+            }
             if (slot.compact) {
-                // Built-in actions call nobody back; only a node's opacity setter may, so the
-                // record is found again after a step that asks for a look.
-                if (slot.record.step(dt) && records[r].slot(i).record.isDone()) {
+                // The node's opacity setter may run actions and so move the records: the step
+                // runs on a copy, put back if the action is still there.
+                CompactAction running = slot.record;
+                running.step(dt);
+                ActionSlot& after = records[r].slot(i);
+                if (after.action != action) {
+                    continue;
+                }
+                after.record = running;
+                if (running.isDone()) {
                     removeSlot(records[r], i);
                 }
                 continue;
@@ -251,14 +266,10 @@ ActionManager::~ActionManager() {
     for (TargetActions* record = base; record < end; ++record, ++r) {
         if (record->first.record.dueAfterPass < pass) {
             // The common case, stepped here without a call: one compact action.
-            if (!record->first.record.step(seconds)) {
+            if (!record->first.record.step(seconds) || !record->first.record.isDone()) {
                 continue;
             }
-            // Done, or a node's opacity setter was called: the records are found again.
-            TargetActions& stepped = records[r];
-            if (stepped.first.record.isDone()) {
-                impl->removeSlot(stepped, 0);
-            }
+            impl->removeSlot(*record, 0);
         } else if (!record->paused && record->slotCount > 0) {
             impl->stepTarget(r, 0, dt);
         } else {

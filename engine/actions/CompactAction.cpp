@@ -108,6 +108,7 @@ bool CompactAction::compile(Action* action, CompactAction& out) {
             if (!compileStep(entry.action.get(), s)) {
                 return false;
             }
+            out.fades = out.fades || s.kind == CompactStep::Kind::FadeTo;
             setStepTiming(s, begin, entry.end);
             begin = entry.end;
         }
@@ -120,6 +121,7 @@ bool CompactAction::compile(Action* action, CompactAction& out) {
         return false;
     }
     out.stepCount = 1;
+    out.fades = out.steps[0].kind == CompactStep::Kind::FadeTo;
     out.setDuration(interval);
     setStepTiming(out.steps[0], 0.0, out.duration);
     return true;

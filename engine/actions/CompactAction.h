@@ -67,9 +67,7 @@ struct CompactAction {
     void start(Node* node);
     // As the action's step: `dt` seconds more. Inline for the frames in the middle of a step
     // (the manager's pass runs them without a call); the turns at the end of a step or of a
-    // loop go out of line. False when nothing more is to be done: the action goes on and
-    // nothing outside the manager was called; true when the caller must look again (isDone;
-    // the record may have moved if a node's opacity setter changed the manager's records).
+    // loop go out of line. True after a turn: the caller looks at isDone.
     inline bool step(double dt);
     bool isDone() const { return !forever && innerDone(); }
 
@@ -92,6 +90,10 @@ struct CompactAction {
     bool forever = false;
     bool stepped = false;
     bool currentStarted = false;
+    // Whether a step writes opacity. The node's opacity setter is virtual and may do anything,
+    // even run actions that move this record in memory, so the manager steps such a record on
+    // a copy.
+    bool fades = false;
     // The action manager's: the pass after which its loop steps this record itself (kNotDue
     // while it does not), so that one comparison finds the common case.
     uint64_t dueAfterPass = kNotDue;
@@ -111,13 +113,12 @@ struct CompactAction {
     void advance(double dt);
     void update(float t);
     void startStep(CompactStep& s);
-    // True when it called out of the manager (a node's own opacity setter).
-    inline bool updateStep(CompactStep& s, float t);
+    inline void updateStep(CompactStep& s, float t);
     void setDuration(ActionInterval* action);
     static bool compileStep(FiniteTimeAction* action, CompactStep& out);
 };
 
-[[gnu::always_inline]] inline bool CompactAction::updateStep(CompactStep& s, float t) {
+[[gnu::always_inline]] inline void CompactAction::updateStep(CompactStep& s, float t) {
     if (s.eased) {
         t = easing::apply(s.ease, t, s.easeParameter);
     }
@@ -156,10 +157,9 @@ struct CompactAction {
             // Rounded, and clamped for eases that overshoot.
             const float value = s.start.x + (s.value.x - s.start.x) * t;
             node.setOpacity(static_cast<uint8_t>(std::clamp(std::round(value), 0.0f, 255.0f)));
-            return true;
+            break;
         }
     }
-    return false;
 }
 
 // `dt` is the frame's float seconds, widened as the object path widens them.
@@ -173,9 +173,9 @@ struct CompactAction {
         elapsed = now;
         CompactStep& s = steps[current];
         const double time = static_cast<double>(t) * duration;
-        return updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
+        updateStep(s, static_cast<float>((time - s.begin) * s.inverseLength));
+        return false;
     }
-    // The turns may call out too (a fade's end): the caller looks again either way.
     stepInTurns(dt);
     return true;
 }

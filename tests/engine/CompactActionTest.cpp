@@ -228,6 +228,62 @@ TEST_F(CompactActionTest, AnActionMovedToAnotherManagerKeepsItsClock) {
     EXPECT_EQ(other->getNumberOfRunningActionsInTarget(node.get()), 0u);
 }
 
+// A node whose opacity setter starts actions on new nodes: the one way a compact step calls out
+// of the manager. Enough new targets to move the manager's records in memory.
+class NodeThatStartsOthers : public Node {
+  public:
+    static NodeThatStartsOthers* create() {
+        return createAutoreleased(new NodeThatStartsOthers(),
+                                  [](NodeThatStartsOthers* node) { return node->init(); });
+    }
+    void setOpacity(uint8_t value) override {
+        Node::setOpacity(value);
+        for (int i = 0; i < 50; ++i) {
+            RefPtr<Node> other = Node::create();
+            tlmtest::giveDirectorTime(other.get());
+            other->onEnter();
+            other->runAction(MoveBy::create(1, Vec2(60, 0)));
+            started.push_back(other);
+        }
+    }
+
+    std::vector<RefPtr<Node>> started;
+};
+
+TEST_F(CompactActionTest, AFadeWhoseNodeStartsActionsKeepsThePassOnTrack) {
+    RefPtr<NodeThatStartsOthers> fading = NodeThatStartsOthers::create();
+    tlmtest::giveDirectorTime(fading.get());
+    fading->onEnter();
+    fading->runAction(FadeOut::create(0.1f));
+    // Stepped after the fade in the same pass, from records that move while the fade runs.
+    std::vector<RefPtr<Node>> later;
+    for (int i = 0; i < 8; ++i) {
+        later.push_back(makeNode());
+        later.back()->runAction(MoveBy::create(1, Vec2(60, 0)));
+    }
+    fading->started.clear();
+    for (int frame = 1; frame <= 10; ++frame) {
+        manager()->update(kFrame);
+        SCOPED_TRACE(frame);
+        for (const RefPtr<Node>& node : later) {
+            ASSERT_NEAR(node->getPositionX(), 3.0f + frame, 1e-3f);
+        }
+        // The moves started by the previous frame's fade have run one frame.
+        for (size_t i = 0; frame > 1 && i + 50 < fading->started.size(); ++i) {
+            ASSERT_GT(fading->started[i]->getPositionX(), 0.0f);
+        }
+    }
+    EXPECT_EQ(fading->getOpacity(), 0);
+    EXPECT_EQ(fading->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(fading->started.size(), 50u * 6) << "one opacity write per frame until the end";
+    for (RefPtr<Node>& node : fading->started) {
+        node->stopAllActions();
+    }
+    for (RefPtr<Node>& node : later) {
+        node->stopAllActions();
+    }
+}
+
 TEST_F(CompactActionTest, ManyTargetsFinishingAndStoppingInOneFrameKeepTheOthersRunning) {
     // Holes in the compact records are filled by the last one: the moved record must still be
     // found by its node's handle.
