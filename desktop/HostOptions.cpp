@@ -35,6 +35,51 @@ bool parseSize(const char* text, engine::Size& out) {
     return true;
 }
 
+// Options that switch something on.
+struct FlagOption {
+    const char* name;
+    bool HostOptions::*field;
+};
+constexpr FlagOption kFlagOptions[] = {{"--headless", &HostOptions::headless},
+                                       {"--report", &HostOptions::report},
+                                       {"--help", &HostOptions::help},
+                                       {"-h", &HostOptions::help},
+                                       {"--debug-draw", &HostOptions::debugDraw},
+                                       {"--stop-at-end", &HostOptions::stopAtEnd},
+                                       {"--verbose", &HostOptions::verbose}};
+
+// Options whose value is kept as written.
+struct TextOption {
+    const char* name;
+    std::string HostOptions::*field;
+};
+const TextOption kTextOptions[] = {
+    {"--level", &HostOptions::level},       {"--replay", &HostOptions::replayFile},
+    {"--record", &HostOptions::recordFile}, {"--taps", &HostOptions::tapsFile},
+    {"--data-dir", &HostOptions::dataDir},  {"--resources", &HostOptions::resourcesDir},
+    {"--lang", &HostOptions::language}};
+
+// Options whose value is a whole number of at least `minimum`; `need` says so when it is not.
+struct NumberOption {
+    const char* name;
+    long HostOptions::*field;
+    long minimum;
+    const char* need;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--frames", &HostOptions::frames, 1, "--frames needs a positive number"},
+    {"--seed", &HostOptions::seed, 0, "--seed needs a number of 0 or more"}};
+
+template <typename Option, size_t N>
+const Option* findOption(const Option (&table)[N], const std::string& arg) {
+    for (const Option& option : table) {
+        if (arg == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char* hostUsage() {
@@ -62,6 +107,14 @@ const char* hostUsage() {
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    // Each --screenshot FILE is followed by its --at FRAME before the next one and the end.
+    auto screenshotLacksFrame = [&] {
+        if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
+            error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+            return true;
+        }
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         // Options that take a value read the next argument.
@@ -76,33 +129,23 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return true;
         };
         const char* text = nullptr;
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--report") {
-            options.report = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--debug-draw") {
-            options.debugDraw = true;
-        } else if (arg == "--stop-at-end") {
-            options.stopAtEnd = true;
-        } else if (arg == "--level" || arg == "--replay" || arg == "--record" || arg == "--taps") {
+        if (const FlagOption* flag = findOption(kFlagOptions, arg)) {
+            options.*(flag->field) = true;
+        } else if (const TextOption* option = findOption(kTextOptions, arg)) {
             if (!value(text)) {
                 return false;
             }
-            std::string& target = arg == "--level"    ? options.level
-                                  : arg == "--replay" ? options.replayFile
-                                  : arg == "--taps"   ? options.tapsFile
-                                                      : options.recordFile;
-            target = text;
-        } else if (arg == "--verbose") {
-            options.verbose = true;
+            options.*(option->field) = text;
+        } else if (const NumberOption* number = findOption(kNumberOptions, arg)) {
+            if (!value(text) || !parseLong(text, number->minimum, options.*(number->field))) {
+                error = error.empty() ? number->need : error;
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(text)) {
                 return false;
             }
-            if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
-                error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+            if (screenshotLacksFrame()) {
                 return false;
             }
             options.screenshots.push_back(HostScreenshot{text, -1});
@@ -115,43 +158,17 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = error.empty() ? "--at needs a frame number of 0 or more" : error;
                 return false;
             }
-        } else if (arg == "--frames") {
-            if (!value(text) || !parseLong(text, 1, options.frames)) {
-                error = error.empty() ? "--frames needs a positive number" : error;
-                return false;
-            }
         } else if (arg == "--size") {
             if (!value(text) || !parseSize(text, options.frameSize)) {
                 error = error.empty() ? "--size needs WIDTHxHEIGHT in pixels, e.g. 960x640" : error;
                 return false;
             }
-        } else if (arg == "--seed") {
-            if (!value(text) || !parseLong(text, 0, options.seed)) {
-                error = error.empty() ? "--seed needs a number of 0 or more" : error;
-                return false;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(text)) {
-                return false;
-            }
-            options.dataDir = text;
-        } else if (arg == "--resources") {
-            if (!value(text)) {
-                return false;
-            }
-            options.resourcesDir = text;
-        } else if (arg == "--lang") {
-            if (!value(text)) {
-                return false;
-            }
-            options.language = text;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
-    if (!options.screenshots.empty() && options.screenshots.back().frame < 0) {
-        error = "--screenshot " + options.screenshots.back().path + " needs --at FRAME";
+    if (screenshotLacksFrame()) {
         return false;
     }
     std::error_code ec;
