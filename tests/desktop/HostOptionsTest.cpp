@@ -65,6 +65,18 @@ TEST(HostOptionsTest, AcceptedOptionsGiveTheirValues) {
              EXPECT_EQ(options.replayFile, "r.txt");
              EXPECT_TRUE(options.level.empty());
          }},
+        {"seed, language, data folder, size and help",
+         {"--seed", "42", "--lang", "fr", "--data-dir", "d", "--size", "480x320", "-h"},
+         [](const HostOptions& options) {
+             EXPECT_EQ(options.seed, 42);
+             EXPECT_EQ(options.language, "fr");
+             EXPECT_EQ(options.dataDir, "d");
+             EXPECT_EQ(options.frameSize.width, 480.0f);
+             EXPECT_EQ(options.frameSize.height, 320.0f);
+             EXPECT_TRUE(options.help);
+             EXPECT_FALSE(options.headless);
+         }},
+        {"help by its long name", {"--help"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +148,10 @@ TEST(HostOptionsTest, RefusesWhatCannotRunAndSaysWhy) {
         // Taps.
         {"taps in the window", {"--taps", "t.taps"}, "--headless"},
         {"taps without a file", {"--headless", "--taps"}, "--taps needs a value"},
+        // Numbers out of range.
+        {"no frames", {"--headless", "--frames", "0"}, "--frames needs a positive number", true},
+        {"a negative seed", {"--seed", "-1"}, "--seed needs a number of 0 or more", true},
+        {"a seed that is no number", {"--seed", "x1"}, "--seed needs a number of 0 or more", true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
