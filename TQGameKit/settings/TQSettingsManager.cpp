@@ -153,60 +153,47 @@ const std::string* TQSettingsManager::findPersistent(const std::string& key) con
     return findText(persistentCache, key);
 }
 
-std::string TQSettingsManager::getString(const std::string& key) {
+template <typename T, typename Parse, typename ReadStore, typename Set>
+T TQSettingsManager::getPersistent(const std::string& key, Parse parse, ReadStore readStore,
+                                   Set set) {
     if (!loaded) {
-        return std::string();
+        return T();
     }
     if (const std::string* text = findPersistent(key)) {
-        return *text;
+        return parse(*text);
     }
-    std::string value = engine::KeyValueStore::getInstance()->getStringForKey(key, std::string());
-    if (!value.empty()) {
-        setString(value, key);
+    const T value = readStore(*engine::KeyValueStore::getInstance());
+    if (value != T()) {
+        (this->*set)(value, key);
     }
     return value;
+}
+
+std::string TQSettingsManager::getString(const std::string& key) {
+    return getPersistent<std::string>(
+        key, [](const std::string& text) { return text; },
+        [&](engine::KeyValueStore& store) { return store.getStringForKey(key, std::string()); },
+        &TQSettingsManager::setString);
 }
 
 int TQSettingsManager::getInt(const std::string& key) {
-    if (!loaded) {
-        return 0;
-    }
-    if (const std::string* text = findPersistent(key)) {
-        return parseInt(*text);
-    }
-    const int value = engine::KeyValueStore::getInstance()->getIntegerForKey(key, 0);
-    if (value != 0) {
-        setInt(value, key);
-    }
-    return value;
+    return getPersistent<int>(
+        key, parseInt, [&](engine::KeyValueStore& store) { return store.getIntegerForKey(key, 0); },
+        &TQSettingsManager::setInt);
 }
 
 bool TQSettingsManager::getBool(const std::string& key) {
-    if (!loaded) {
-        return false;
-    }
-    if (const std::string* text = findPersistent(key)) {
-        return parseBool(*text);
-    }
-    const bool value = engine::KeyValueStore::getInstance()->getBoolForKey(key, false);
-    if (value) {
-        setBool(value, key);
-    }
-    return value;
+    return getPersistent<bool>(
+        key, parseBool,
+        [&](engine::KeyValueStore& store) { return store.getBoolForKey(key, false); },
+        &TQSettingsManager::setBool);
 }
 
 double TQSettingsManager::getDouble(const std::string& key) {
-    if (!loaded) {
-        return 0.0;
-    }
-    if (const std::string* text = findPersistent(key)) {
-        return parseDouble(*text);
-    }
-    const double value = engine::KeyValueStore::getInstance()->getDoubleForKey(key, 0.0);
-    if (value != 0.0) {
-        setDouble(value, key);
-    }
-    return value;
+    return getPersistent<double>(
+        key, parseDouble,
+        [&](engine::KeyValueStore& store) { return store.getDoubleForKey(key, 0.0); },
+        &TQSettingsManager::setDouble);
 }
 
 engine::Vec2 TQSettingsManager::getPoint(const std::string& key) {

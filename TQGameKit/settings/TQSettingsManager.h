@@ -97,6 +97,11 @@ class TQSettingsManager {
     static bool pointComponentKeys(const std::string& key, std::string& xKey, std::string& yKey);
     // The cached text of a key, or null.
     const std::string* findPersistent(const std::string& key) const;
+    // The read every typed getter shares (none before loading, then the cache, then the store,
+    // caching a store value that is not the type's default), given how the type is parsed from
+    // the cache's text, read from the store and set.
+    template <typename T, typename Parse, typename ReadStore, typename Set>
+    T getPersistent(const std::string& key, Parse parse, ReadStore readStore, Set set);
 
     bool loaded = false;
     TextMap persistentCache;
