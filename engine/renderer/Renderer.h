@@ -51,6 +51,21 @@ struct DrawCommand {
 // top-right; these indices make its two triangles.
 inline constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
+// The command that draws one such quad as its two triangles.
+inline DrawCommand quadCommand(const Vertex* quad, const Texture2D* texture, bool blend,
+                               BlendFunc blendFunc) {
+    DrawCommand command;
+    command.primitive = Primitive::Triangles;
+    command.texture = texture;
+    command.blend = blend;
+    command.blendFunc = blendFunc;
+    command.vertices = quad;
+    command.vertexCount = 4;
+    command.indices = kQuadIndices;
+    command.indexCount = 6;
+    return command;
+}
+
 // The six indices of quad number `quad` in a block of such quads, into `out`.
 inline void writeQuadIndices(uint16_t* out, size_t quad) {
     const uint16_t base = static_cast<uint16_t>(quad * 4);

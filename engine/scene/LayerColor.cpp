@@ -60,16 +60,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         vertices[i].v = 0.0f;
     }
 
-    DrawCommand command;
-    command.primitive = Primitive::Triangles;
-    command.texture = nullptr;
-    command.blend = opacity < 255;
-    command.blendFunc = blendFunc;
-    command.vertices = vertices;
-    command.vertexCount = 4;
-    command.indices = kQuadIndices;
-    command.indexCount = 6;
-    renderer.submit(command);
+    renderer.submit(quadCommand(vertices, nullptr, opacity < 255, blendFunc));
 }
 
 }  // namespace engine

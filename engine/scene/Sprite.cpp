@@ -384,16 +384,7 @@ void Sprite::drawQuad(Renderer& renderer, const AffineTransform& nodeToWorld, bo
         return;  // the batch draws it
     }
     writeQuad(nodeToWorld, worldQuad);
-    DrawCommand command;
-    command.primitive = Primitive::Triangles;
-    command.texture = texture.get();
-    command.blend = blend;
-    command.blendFunc = blendFunc;
-    command.vertices = worldQuad;
-    command.vertexCount = 4;
-    command.indices = kQuadIndices;
-    command.indexCount = 6;
-    renderer.submit(command);
+    renderer.submit(quadCommand(worldQuad, texture.get(), blend, blendFunc));
 }
 
 }  // namespace engine
