@@ -112,7 +112,6 @@ inline ::testing::AssertionResult colorNear(const Color4B& actual, const Color4B
 // (v = 0 at the top row of the picture), as two indexed triangles.
 struct TestQuad {
     Vertex vertices[4];
-    static constexpr uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
 
     TestQuad(const Rect& rect, Color4B color) {
         const Vec2 corners[4] = {
@@ -130,16 +129,7 @@ struct TestQuad {
 
     DrawCommand command(const Texture2D* texture, bool blend,
                         BlendFunc func = BlendFunc::alphaNonPremultiplied()) const {
-        DrawCommand c;
-        c.primitive = Primitive::Triangles;
-        c.texture = texture;
-        c.blend = blend;
-        c.blendFunc = func;
-        c.vertices = vertices;
-        c.vertexCount = 4;
-        c.indices = kIndices;
-        c.indexCount = 6;
-        return c;
+        return quadCommand(vertices, texture, blend, func);
     }
 };
 
