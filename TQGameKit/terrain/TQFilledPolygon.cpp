@@ -32,13 +32,8 @@ TQBorderQuadCorner corner(const engine::Vec2& p, float u, float v) {
 TQFilledPolygon::TQFilledPolygon() : mesh(kFillPolygonsCapacity, kBorderQuadsCapacity) {}
 
 TQFilledPolygon* TQFilledPolygon::create() {
-    auto* polygon = new TQFilledPolygon();
-    if (!polygon->init()) {
-        polygon->release();
-        return nullptr;
-    }
-    polygon->autorelease();
-    return polygon;
+    return engine::createAutoreleased(new TQFilledPolygon(),
+                                      [](TQFilledPolygon* polygon) { return polygon->init(); });
 }
 
 bool TQFilledPolygon::init() {

@@ -4,13 +4,9 @@ TQFilledPolygonBatchNode::TQFilledPolygonBatchNode()
     : mesh(kFillPolygonsCapacity, kBorderQuadsCapacity) {}
 
 TQFilledPolygonBatchNode* TQFilledPolygonBatchNode::create() {
-    auto* batch = new TQFilledPolygonBatchNode();
-    if (!batch->init()) {
-        batch->release();
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return engine::createAutoreleased(
+        new TQFilledPolygonBatchNode(),
+        [](TQFilledPolygonBatchNode* batch) { return batch->init(); });
 }
 
 bool TQFilledPolygonBatchNode::init() {

@@ -4,13 +4,9 @@
 #include "engine/actions/ActionScale.h"
 
 TQMenuItem* TQMenuItem::create(engine::MenuCallback callback) {
-    TQMenuItem* item = new TQMenuItem();
-    if (!item->initWithCallback(std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::createAutoreleased(new TQMenuItem(), [&](TQMenuItem* item) {
+        return item->initWithCallback(std::move(callback));
+    });
 }
 
 bool TQMenuItem::initWithCallback(engine::MenuCallback callback) {

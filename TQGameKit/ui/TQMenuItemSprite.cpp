@@ -5,14 +5,13 @@ TQMenuItemSprite* TQMenuItemSprite::createWithSprite(engine::Sprite* picture,
     if (!picture) {
         return nullptr;
     }
-    TQMenuItemSprite* item = new TQMenuItemSprite();
-    if (!item->initWithCallback(std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->createContentFromNode(picture);
-    item->autorelease();
-    return item;
+    return engine::createAutoreleased(new TQMenuItemSprite(), [&](TQMenuItemSprite* item) {
+        if (!item->initWithCallback(std::move(callback))) {
+            return false;
+        }
+        item->createContentFromNode(picture);
+        return true;
+    });
 }
 
 TQMenuItemSprite* TQMenuItemSprite::createWithSpriteFrameName(const std::string& frameName,

@@ -11,15 +11,11 @@ TQMenuItemToggle* TQMenuItemToggle::createWithOffSpriteFrameName(const std::stri
     if (!off || !on) {
         return nullptr;
     }
-    TQMenuItemToggle* toggle = new TQMenuItemToggle();
     const std::vector<engine::MenuItem*> items = offFirst ? std::vector<engine::MenuItem*>{off, on}
                                                           : std::vector<engine::MenuItem*>{on, off};
-    if (!toggle->initWithItems(items, std::move(callback))) {
-        toggle->release();
-        return nullptr;
-    }
-    toggle->autorelease();
-    return toggle;
+    return engine::createAutoreleased(new TQMenuItemToggle(), [&](TQMenuItemToggle* toggle) {
+        return toggle->initWithItems(items, std::move(callback));
+    });
 }
 
 TQMenuItemSprite* TQMenuItemToggle::getSubItem(size_t index) const {

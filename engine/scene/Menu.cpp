@@ -12,13 +12,7 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& list) {
-    Menu* menu = new Menu();
-    if (!menu->initWithItems(list)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleased(new Menu(), [&](Menu* menu) { return menu->initWithItems(list); });
 }
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& list) {

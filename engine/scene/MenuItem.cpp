@@ -3,13 +3,9 @@
 namespace engine {
 
 MenuItem* MenuItem::create(MenuCallback callback) {
-    MenuItem* item = new MenuItem();
-    if (!item->initWithCallback(std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleased(new MenuItem(), [&](MenuItem* item) {
+        return item->initWithCallback(std::move(callback));
+    });
 }
 
 bool MenuItem::initWithCallback(MenuCallback value) {

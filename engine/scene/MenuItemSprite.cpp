@@ -6,13 +6,9 @@ namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selectedImg, Node* disabled,
                                        MenuCallback callback) {
-    MenuItemSprite* item = new MenuItemSprite();
-    if (!item->initWithNormalSprite(normal, selectedImg, disabled, std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleased(new MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithNormalSprite(normal, selectedImg, disabled, std::move(callback));
+    });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selectedImg, Node* disabled,
@@ -106,16 +102,12 @@ void MenuItemSprite::setColor(const Color3B& value) {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, MenuCallback callback) {
-    MenuItemImage* item = new MenuItemImage();
     Node* normal = normalFile.empty() ? nullptr : Sprite::create(normalFile);
     Node* selectedImg = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
     Node* disabled = disabledFile.empty() ? nullptr : Sprite::create(disabledFile);
-    if (!item->initWithNormalSprite(normal, selectedImg, disabled, std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleased(new MenuItemImage(), [&](MenuItemImage* item) {
+        return item->initWithNormalSprite(normal, selectedImg, disabled, std::move(callback));
+    });
 }
 
 }  // namespace engine

@@ -3,13 +3,9 @@
 namespace engine {
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, MenuCallback callback) {
-    MenuItemToggle* toggle = new MenuItemToggle();
-    if (!toggle->initWithItems(items, std::move(callback))) {
-        toggle->release();
-        return nullptr;
-    }
-    toggle->autorelease();
-    return toggle;
+    return createAutoreleased(new MenuItemToggle(), [&](MenuItemToggle* toggle) {
+        return toggle->initWithItems(items, std::move(callback));
+    });
 }
 
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, MenuCallback callback) {

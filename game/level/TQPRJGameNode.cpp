@@ -159,13 +159,8 @@ engine::Scene* TQPRJGameNode::scene() {
 }
 
 TQPRJGameNode* TQPRJGameNode::create() {
-    auto* node = new TQPRJGameNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::createAutoreleased(new TQPRJGameNode(),
+                                      [](TQPRJGameNode* node) { return node->init(); });
 }
 
 TQPRJGameNode::~TQPRJGameNode() = default;

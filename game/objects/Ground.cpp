@@ -128,13 +128,8 @@ engine::Texture2D* Ground::loadBorderTexture(int style) {
 }
 
 Ground* Ground::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
-    auto* ground = new Ground();
-    if (!ground->initWithBody(body, gameNode)) {
-        ground->release();
-        return nullptr;
-    }
-    ground->autorelease();
-    return ground;
+    return engine::createAutoreleased(
+        new Ground(), [&](Ground* ground) { return ground->initWithBody(body, gameNode); });
 }
 
 Ground::~Ground() {
