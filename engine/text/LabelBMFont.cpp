@@ -29,13 +29,9 @@ bool breaksAnywhere(char32_t c) {
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment) {
-    LabelBMFont* label = new LabelBMFont();
-    if (!label->initWithString(text, fntFile, width, alignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createAutoreleased(new LabelBMFont(), [&](LabelBMFont* label) {
+        return label->initWithString(text, fntFile, width, alignment);
+    });
 }
 
 LabelBMFont::~LabelBMFont() = default;

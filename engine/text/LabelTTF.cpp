@@ -4,13 +4,9 @@ namespace engine {
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            float width, TextAlignment alignment) {
-    LabelTTF* label = new LabelTTF();
-    if (!label->initWithString(text, fontName, fontSize, width, alignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createAutoreleased(new LabelTTF(), [&](LabelTTF* label) {
+        return label->initWithString(text, fontName, fontSize, width, alignment);
+    });
 }
 
 bool LabelTTF::initWithString(const std::string& value, const std::string& name, float size,
