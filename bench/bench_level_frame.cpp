@@ -3,8 +3,10 @@
 // geyser and source, button and gate, puzzle pieces), a ground and decorations, stepped by the
 // director at 1/60 s and drawn through the OpenGL ES backend into an EGL surface of 960x640. It
 // reports draw calls and texture binds per frame (goal: at most 20 draw calls, whatever the
-// number of objects), for that level and for one with twice its objects, with the renderer
-// joining alike commands (as the game runs) and, for comparison, drawing every command alone.
+// number of objects) and the commands skipped (hidden under a later opaque command covering the
+// frame), for that level and for one with twice its objects, with the renderer joining alike
+// commands and skipping hidden ones (as the game runs) and, for comparison, without skipping
+// and drawing every command alone.
 // The lower bound is b2World::Step of the same world: the level loaded the same way, its world
 // stepped alone.
 #include <GLES2/gl2.h>
@@ -87,7 +89,16 @@ class LevelScene {
     TQPRJGameNode* level = nullptr;
 };
 
-void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool joining) {
+// How the renderer draws a frame.
+struct Drawing {
+    bool joining;
+    bool skipping;
+};
+constexpr Drawing kAsTheGameDraws{true, true};
+constexpr Drawing kWithoutSkipping{true, false};
+constexpr Drawing kOneByOne{false, false};
+
+void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, Drawing drawing) {
     engine::EGLOffscreenContext context;
     if (!context.create(kWidth, kHeight)) {
         state.SkipWithError("no OpenGL ES 2 context through EGL");
@@ -101,7 +112,8 @@ void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool j
             return;
         }
         renderer.setSurfaceSize(engine::Size(kWidth, kHeight));
-        renderer.setJoiningCommands(joining);
+        renderer.setJoiningCommands(drawing.joining);
+        renderer.setSkippingHiddenCommands(drawing.skipping);
         engine::Director::getInstance()->setRenderer(&renderer);
         level.run();
         for (int i = 0; i < kSettleFrames; ++i) {
@@ -112,6 +124,7 @@ void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool j
         }
         double drawCalls = 0;
         double textureBinds = 0;
+        double skipped = 0;
         double frames = 0;
         for (auto _ : state) {
             level.frame();
@@ -119,10 +132,12 @@ void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool j
             glFinish();
             drawCalls += renderer.getFrameStats().drawCalls;
             textureBinds += renderer.getFrameStats().textureBinds;
+            skipped += renderer.getFrameStats().skippedCommands;
             ++frames;
         }
         state.counters["drawCalls"] = frames > 0 ? drawCalls / frames : 0;
         state.counters["textureBinds"] = frames > 0 ? textureBinds / frames : 0;
+        state.counters["skipped"] = frames > 0 ? skipped / frames : 0;
         state.counters["commands"] = renderer.getFrameStats().commands;
         state.counters["objects"] = static_cast<double>(level.getLevel()->getRegistry().size());
         state.counters["bodies"] = level.getLevel()->getB2World()->GetBodyCount();
@@ -134,10 +149,17 @@ void BM_LevelFrameDrawn(benchmark::State& state, const std::string& file, bool j
     }
     context.destroy();
 }
-BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level, kLevel, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled, kDoubledLevel, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level_unjoined, kLevel, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unjoined, kDoubledLevel, false)
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level, kLevel, kAsTheGameDraws)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled, kDoubledLevel, kAsTheGameDraws)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level_unskipped, kLevel, kWithoutSkipping)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unskipped, kDoubledLevel, kWithoutSkipping)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level_unjoined, kLevel, kOneByOne)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unjoined, kDoubledLevel, kOneByOne)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStepOfTheLevel(benchmark::State& state, const std::string& file) {
@@ -161,7 +183,7 @@ int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
         for (const char* level : {"level", "doubled"}) {
             const std::string step = std::string("BM_WorldStepOfTheLevel/") + level;
-            for (const char* drawing : {"", "_unjoined"}) {
+            for (const char* drawing : {"", "_unskipped", "_unjoined"}) {
                 const std::string name = std::string("BM_LevelFrameDrawn/") + level + drawing;
                 const bench::RatioReporter::Result* frame = reporter.find(name);
                 if (frame == nullptr) {
@@ -170,11 +192,11 @@ int main(int argc, char** argv) {
                 const std::string label = name + " / world step";
                 reporter.printRatio(label.c_str(), name, step);
                 std::printf(
-                    "%s: %.0f objects, %.1f commands, %.1f draw calls per frame%s, %.1f "
-                    "texture binds\n",
+                    "%s: %.0f objects, %.1f commands, %.1f skipped, %.1f draw calls per "
+                    "frame%s, %.1f texture binds\n",
                     name.c_str(), frame->counter("objects"), frame->counter("commands"),
-                    frame->counter("drawCalls"), *drawing == '\0' ? " (goal: at most 20)" : "",
-                    frame->counter("textureBinds"));
+                    frame->counter("skipped"), frame->counter("drawCalls"),
+                    *drawing == '\0' ? " (goal: at most 20)" : "", frame->counter("textureBinds"));
             }
         }
     });

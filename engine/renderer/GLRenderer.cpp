@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -75,6 +76,76 @@ void drainGLErrors() {
     }
 }
 
+// Every texel of a picture has full alpha (formats without alpha always do).
+bool everyTexelOpaque(PixelFormat format, const std::vector<uint8_t>& pixels) {
+    size_t first = 0;
+    size_t step = 0;
+    switch (format) {
+        case PixelFormat::RGB565:
+        case PixelFormat::RGB888:
+        case PixelFormat::L8:
+            return true;
+        case PixelFormat::RGBA8888:
+            first = 3;
+            step = 4;
+            break;
+        case PixelFormat::LA88:
+            first = 1;
+            step = 2;
+            break;
+        case PixelFormat::A8:
+            first = 0;
+            step = 1;
+            break;
+        case PixelFormat::RGBA4444:
+        case PixelFormat::RGBA5551: {
+            // 16-bit texels with the alpha in the low bits.
+            const uint16_t mask = format == PixelFormat::RGBA4444 ? 0x000f : 0x0001;
+            for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
+                uint16_t texel = 0;
+                std::memcpy(&texel, pixels.data() + i, sizeof(texel));
+                if ((texel & mask) != mask) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+    for (size_t i = first; i < pixels.size(); i += step) {
+        if (pixels[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A blend factor computed from the incoming fragment alone.
+bool readsSourceOnly(uint32_t factor) {
+    switch (factor) {
+        case GL_ZERO:
+        case GL_ONE:
+        case GL_SRC_COLOR:
+        case GL_ONE_MINUS_SRC_COLOR:
+        case GL_SRC_ALPHA:
+        case GL_ONE_MINUS_SRC_ALPHA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The pixel written does not depend on the one there: no blending, a destination factor of
+// zero, or "one minus source alpha" for fragments of full alpha (exactly 0 then).
+bool ignoresDestination(bool blend, BlendFunc func, bool opaqueFragments) {
+    if (!blend) {
+        return true;
+    }
+    if (!readsSourceOnly(func.src)) {
+        return false;
+    }
+    return func.dst == GL_ZERO || (func.dst == GL_ONE_MINUS_SRC_ALPHA && opaqueFragments);
+}
+
 bool isAllWhite(const Vertex* vertices, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].color;
@@ -128,6 +199,7 @@ bool GLRenderer::init() {
     pending.active = false;
     pendingVertices.clear();
     pendingIndices.clear();
+    clearQueue();
     applyDefaultState();
     ready = true;
     lastError.clear();
@@ -170,6 +242,7 @@ void GLRenderer::destroyGLObjects() {
     }
     lastPrepared = nullptr;
     pending.active = false;
+    clearQueue();
     ready = false;
 }
 
@@ -192,6 +265,7 @@ void GLRenderer::loseContext() {
     pending.active = false;
     pendingVertices.clear();
     pendingIndices.clear();
+    clearQueue();
     stateCache.invalidate();
     ready = false;
 }
@@ -301,6 +375,11 @@ void GLRenderer::setJoiningCommands(bool value) {
     joining = value;
 }
 
+void GLRenderer::setSkippingHiddenCommands(bool value) {
+    flush();
+    skipping = value;
+}
+
 bool GLRenderer::isWellFormed(const DrawCommand& command) {
     if (!command.indices) {
         return true;
@@ -335,29 +414,200 @@ void GLRenderer::submit(const DrawCommand& command) {
         ++rejectedCommands;
         return;
     }
+    if (command.texture && !queued.empty() && textureNeedsUpload(command.texture) &&
+        queueUses(command.texture)) {
+        // Queued commands show the texture as it was when they were submitted.
+        issueQueued();
+    }
     if (pending.active &&
         (command.texture != pending.texture ||
          (command.texture && command.texture->getRevision() != pending.textureRevision))) {
         // Issued before the texture is prepared: an upload must not change what the pending
         // draw shows.
-        flush();
+        issuePending();
     }
     uint32_t name = 0;
+    bool textureOpaque = true;
     if (command.texture) {
-        name = prepareTexture(command.texture);
+        name = prepareTexture(command.texture, textureOpaque);
         if (name == 0) {
             ++rejectedCommands;
             return;
         }
     }
     const GLProgram::Kind family = familyOf(command);
+    if (!skipping) {
+        issue(command, name, family);
+        return;
+    }
+    if (hidesFrame(command, textureOpaque)) {
+        stats.skippedCommands += static_cast<unsigned>(queued.size());
+        clearQueue();
+    }
+    enqueue(command, name, family);
+}
+
+bool GLRenderer::hidesFrame(const DrawCommand& command, bool textureOpaque) const {
+    if (command.vertexCount != 4 || winSize.width <= 0.0f || winSize.height <= 0.0f) {
+        return false;
+    }
+    // The two triangles, as indices into the four vertices (isWellFormed keeps them below 4).
+    uint16_t t[6] = {};
+    if (command.primitive == Primitive::Triangles) {
+        if (!command.indices || command.indexCount != 6) {
+            return false;
+        }
+        std::copy(command.indices, command.indices + 6, t);
+    } else {
+        uint16_t strip[4] = {0, 1, 2, 3};
+        if (command.indices) {
+            if (command.indexCount != 4) {
+                return false;
+            }
+            std::copy(command.indices, command.indices + 4, strip);
+        }
+        const uint16_t triangles[6] = {strip[0], strip[1], strip[2], strip[1], strip[2], strip[3]};
+        std::copy(triangles, triangles + 6, t);
+    }
+    const Vertex* v = command.vertices;
+    bool opaqueFragments = textureOpaque;
+    for (size_t i = 0; i < 4; ++i) {
+        opaqueFragments = opaqueFragments && v[i].color.a == 255;
+    }
+    if (!ignoresDestination(command.blend, command.blendFunc, opaqueFragments)) {
+        return false;
+    }
+    // The four vertices are the corners of an axis-aligned rectangle...
+    float minX = v[0].position.x;
+    float maxX = minX;
+    float minY = v[0].position.y;
+    float maxY = minY;
+    for (size_t i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    if (!(minX < maxX && minY < maxY)) {
+        return false;
+    }
+    unsigned corners = 0;
+    unsigned cornerOf[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        const float x = v[i].position.x;
+        const float y = v[i].position.y;
+        if ((x != minX && x != maxX) || (y != minY && y != maxY)) {
+            return false;
+        }
+        cornerOf[i] = (x == maxX ? 1u : 0u) | (y == maxY ? 2u : 0u);
+        corners |= 1u << cornerOf[i];
+    }
+    if (corners != 0xf) {
+        return false;
+    }
+    // ... split along a diagonal into the two triangles: each has three distinct corners and
+    // they share exactly two, opposite ones.
+    for (int k = 0; k < 6; k += 3) {
+        if (t[k] == t[k + 1] || t[k] == t[k + 2] || t[k + 1] == t[k + 2]) {
+            return false;
+        }
+    }
+    unsigned shared[2] = {};
+    int sharedCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (t[i] == t[j]) {
+                if (sharedCount == 2) {
+                    return false;
+                }
+                shared[sharedCount++] = cornerOf[t[i]];
+            }
+        }
+    }
+    if (sharedCount != 2 || (shared[0] ^ shared[1]) != 3u) {
+        return false;
+    }
+    // ... that holds the whole window.
+    return minX <= 0.0f && minY <= 0.0f && maxX >= winSize.width && maxY >= winSize.height;
+}
+
+bool GLRenderer::textureNeedsUpload(const Texture2D* texture) const {
+    if (texture == lastPrepared && texture->getRevision() == lastPreparedRevision) {
+        return false;
+    }
+    auto it = textures.find(texture);
+    if (it == textures.end()) {
+        return true;
+    }
+    const TextureEntry& entry = it->second;
+    return entry.revision != texture->getRevision() || (!entry.uploaded && !entry.failed);
+}
+
+bool GLRenderer::queueUses(const Texture2D* texture) const {
+    for (const QueuedCommand& q : queued) {
+        if (q.texture == texture) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GLRenderer::enqueue(const DrawCommand& command, uint32_t textureName, GLProgram::Kind family) {
+    QueuedCommand q;
+    q.primitive = command.primitive;
+    q.texture = command.texture;
+    q.textureName = textureName;
+    q.family = family;
+    q.blend = command.blend;
+    q.blendFunc = command.blendFunc;
+    q.firstVertex = queuedVertices.size();
+    q.vertexCount = command.vertexCount;
+    queuedVertices.insert(queuedVertices.end(), command.vertices,
+                          command.vertices + command.vertexCount);
+    q.indexed = command.indices != nullptr;
+    if (q.indexed) {
+        q.firstIndex = queuedIndices.size();
+        q.indexCount = command.indexCount;
+        queuedIndices.insert(queuedIndices.end(), command.indices,
+                             command.indices + command.indexCount);
+    }
+    queued.push_back(q);
+}
+
+void GLRenderer::clearQueue() {
+    queued.clear();
+    queuedVertices.clear();
+    queuedIndices.clear();
+}
+
+void GLRenderer::issueQueued() {
+    for (const QueuedCommand& q : queued) {
+        DrawCommand command;
+        command.primitive = q.primitive;
+        command.texture = q.texture;
+        command.blend = q.blend;
+        command.blendFunc = q.blendFunc;
+        command.vertices = queuedVertices.data() + q.firstVertex;
+        command.vertexCount = q.vertexCount;
+        command.indices = q.indexed ? queuedIndices.data() + q.firstIndex : nullptr;
+        command.indexCount = q.indexCount;
+        issue(command, q.textureName, q.family);
+    }
+    clearQueue();
+    issuePending();
+}
+
+void GLRenderer::issue(const DrawCommand& command, uint32_t textureName, GLProgram::Kind family) {
+    if (pending.active && command.texture != pending.texture) {
+        issuePending();
+    }
     if (!joinsPending(command, family)) {
-        flush();
-        startPending(command, name, family);
+        issuePending();
+        startPending(command, textureName, family);
     }
     appendToPending(command);
     if (!joining) {
-        flush();
+        issuePending();
     }
 }
 
@@ -417,6 +667,11 @@ GLProgram& GLRenderer::programForPending() {
 }
 
 void GLRenderer::flush() {
+    issueQueued();
+    issuePending();
+}
+
+void GLRenderer::issuePending() {
     if (!pending.active) {
         return;
     }
@@ -518,8 +773,9 @@ void GLRenderer::streamPending(size_t& firstVertex, size_t& firstIndex) {
     indexCursor += indexCount;
 }
 
-uint32_t GLRenderer::prepareTexture(const Texture2D* texture) {
+uint32_t GLRenderer::prepareTexture(const Texture2D* texture, bool& opaque) {
     if (texture == lastPrepared && texture->getRevision() == lastPreparedRevision) {
+        opaque = lastPreparedOpaque;
         return lastPreparedName;
     }
     auto it = textures.find(texture);
@@ -536,6 +792,8 @@ uint32_t GLRenderer::prepareTexture(const Texture2D* texture) {
     lastPrepared = texture;
     lastPreparedRevision = entry.revision;
     lastPreparedName = entry.name;
+    lastPreparedOpaque = entry.opaque;
+    opaque = entry.opaque;
     return entry.name;
 }
 
@@ -568,6 +826,7 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format),
                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, layout.format,
                      layout.type, pixels.data());
+        entry.opaque = everyTexelOpaque(texture->getPixelFormat(), pixels);
     }
     const TexParams& params = texture->getTexParameters();
     // OpenGL ES 2 samples a non-power-of-two texture only with edge clamping.
@@ -584,6 +843,7 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
             width, height, Texture2D::getPixelFormatName(texture->getPixelFormat()), error);
         entry.failed = true;
         entry.uploaded = false;
+        entry.opaque = false;
         return false;
     }
     entry.uploaded = true;
@@ -600,9 +860,12 @@ bool GLRenderer::uploadTexture(const Texture2D* texture, TextureEntry& entry) {
 }
 
 void GLRenderer::onTextureDestroyed(Texture2D* texture) {
+    // Its quads were submitted while it lived: they show before its name goes.
+    if (queueUses(texture)) {
+        issueQueued();
+    }
     if (pending.active && pending.texture == texture) {
-        // Its quads were submitted while it lived: they show before its name goes.
-        flush();
+        issuePending();
     }
     if (texture == lastPrepared) {
         lastPrepared = nullptr;

@@ -31,6 +31,14 @@ namespace engine {
 // blend states are not set again (GLStateCache). Statistics: commands, binds and blend changes are
 // the backend-independent ones of Renderer; drawCalls are the GL draw calls made.
 //
+// Commands are queued until endFrame or flush (the queue holds copies of their geometry). A
+// command that replaces every pixel of the frame (one axis-aligned quad over the whole window,
+// drawn without blending or with a blend that ignores the destination for fully opaque
+// fragments: every vertex alpha 255 and, if textured, every texel of its texture opaque) hides
+// everything queued before it: those commands are dropped (FrameStats::skippedCommands) and
+// joining works on what remains. What was issued before (a flush in the middle of the frame) is
+// already drawn. Callers must flush before reading pixels or drawing into another framebuffer.
+//
 // After upload a texture's pixels are dropped when the texture can make them again (its pixel
 // source: the file or bytes the cache loaded it from, a label's text); a lost context rebuilds
 // those from their sources and re-uploads the rest from the pixels they kept.
@@ -67,6 +75,10 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     // draw call of its own (to compare pictures and costs).
     void setJoiningCommands(bool value);
     bool isJoiningCommands() const { return joining; }
+    // Dropping commands hidden under a later opaque command that covers the frame; on by
+    // default. Off, every command is drawn (to compare pictures and costs).
+    void setSkippingHiddenCommands(bool value);
+    bool isSkippingHiddenCommands() const { return skipping; }
 
     // The graphics context was re-created (the platform dropped the old one, and with it every
     // GL object). On the new, current context: forgets the old names without deleting them,
@@ -102,6 +114,7 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
         bool uploaded = false;
         bool failed = false;  // this revision could not be uploaded; not retried
         size_t bytes = 0;     // on the GPU, at the texture's format
+        bool opaque = false;  // every texel of the uploaded picture has full alpha
     };
 
     void onTextureDestroyed(Texture2D* texture) override;
@@ -109,7 +122,7 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     void destroyGLObjects();
     // The GL name to bind for a command's texture, uploading first if needed; 0 when it has
     // nothing to show.
-    uint32_t prepareTexture(const Texture2D* texture);
+    uint32_t prepareTexture(const Texture2D* texture, bool& opaque);
     bool uploadTexture(const Texture2D* texture, TextureEntry& entry);
     // The draw being gathered: consecutive commands of one state. Triangles within the 16-bit
     // range join (commands without indices get 0, 1, 2, ...); a strip, or unindexed triangles
@@ -128,7 +141,34 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
         bool allWhite = true;  // every vertex untinted: the texture-only program will do
     };
 
+    // A command of the frame waiting for endFrame or flush; its geometry is in queuedVertices
+    // and queuedIndices.
+    struct QueuedCommand {
+        Primitive primitive = Primitive::Triangles;
+        const Texture2D* texture = nullptr;
+        uint32_t textureName = 0;
+        GLProgram::Kind family = GLProgram::Kind::PositionColor;
+        bool blend = true;
+        BlendFunc blendFunc;
+        size_t firstVertex = 0;
+        size_t vertexCount = 0;
+        bool indexed = false;
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
+    };
+
     static bool isWellFormed(const DrawCommand& command);
+    // True when drawing the command sets every pixel of the frame regardless of what is there.
+    bool hidesFrame(const DrawCommand& command, bool textureOpaque) const;
+    bool textureNeedsUpload(const Texture2D* texture) const;
+    bool queueUses(const Texture2D* texture) const;
+    void enqueue(const DrawCommand& command, uint32_t textureName, GLProgram::Kind family);
+    // Draws the queued commands (joining alike ones) and empties the queue.
+    void issueQueued();
+    void clearQueue();
+    void issue(const DrawCommand& command, uint32_t textureName, GLProgram::Kind family);
+    // Issues the draw being gathered.
+    void issuePending();
     // The program kind a command needs, with PositionTexture standing for both it and
     // PositionTextureColor (which one is chosen when the joined vertices are known).
     static GLProgram::Kind familyOf(const DrawCommand& command);
@@ -163,6 +203,10 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     bool layoutSpecified = false;
 
     bool joining = true;
+    bool skipping = true;
+    std::vector<QueuedCommand> queued;
+    std::vector<Vertex> queuedVertices;
+    std::vector<uint16_t> queuedIndices;
     PendingDraw pending;
     std::vector<Vertex> pendingVertices;
     std::vector<uint16_t> pendingIndices;  // from 0 at the pending draw's first vertex
@@ -176,6 +220,7 @@ class GLRenderer : public Renderer, private Texture2D::LifetimeObserver {
     const Texture2D* lastPrepared = nullptr;
     unsigned lastPreparedRevision = 0;
     uint32_t lastPreparedName = 0;
+    bool lastPreparedOpaque = false;
 
     unsigned rejectedCommands = 0;
 };

@@ -77,6 +77,8 @@ inline void writeQuadIndices(uint16_t* out, size_t quad) {
 struct FrameStats {
     unsigned commands = 0;   // submitted
     unsigned drawCalls = 0;  // made by the backend (a GL backend joins alike commands)
+    // Not drawn because a later opaque command of the frame covers the whole frame (GL backend).
+    unsigned skippedCommands = 0;
     unsigned textureBinds = 0;
     unsigned blendChanges = 0;
     unsigned vertices = 0;
