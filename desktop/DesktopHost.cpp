@@ -170,6 +170,7 @@ void DesktopHost::addFrameStats() {
     const engine::FrameStats& frame = director->getRenderer()->getFrameStats();
     ++stats.frames;
     stats.drawCalls += frame.drawCalls;
+    stats.skippedCommands += frame.skippedCommands;
     stats.textureBinds += frame.textureBinds;
     stats.blendChanges += frame.blendChanges;
     stats.vertices += frame.vertices;
@@ -290,6 +291,7 @@ void DesktopHost::printReport(long framesRun) const {
     const double frames = stats.frames > 0 ? static_cast<double>(stats.frames) : 1.0;
     averages["frames"] = stats.frames;
     averages["drawCalls"] = stats.drawCalls / frames;
+    averages["skippedCommands"] = stats.skippedCommands / frames;
     averages["textureBinds"] = stats.textureBinds / frames;
     averages["blendChanges"] = stats.blendChanges / frames;
     averages["vertices"] = stats.vertices / frames;

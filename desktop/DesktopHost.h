@@ -36,6 +36,7 @@ class DesktopHost {
     struct StatsTotals {
         long frames = 0;
         double drawCalls = 0;
+        double skippedCommands = 0;
         double textureBinds = 0;
         double blendChanges = 0;
         double vertices = 0;
