@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/StringToTQB2NodeConverter.h"
@@ -29,6 +30,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/renderer/EGLOffscreenContext.h"
 #include "engine/renderer/GLRenderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/TQPRJGameNode.h"
@@ -160,6 +162,71 @@ BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unskipped, kDoubledLevel, kWithout
 BENCHMARK_CAPTURE(BM_LevelFrameDrawn, level_unjoined, kLevel, kOneByOne)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrameDrawn, doubled_unjoined, kDoubledLevel, kOneByOne)
+    ->Unit(benchmark::kMicrosecond);
+
+// Four layers over the whole frame under an opaque sky, drawn as quads of an opaque picture:
+// with blending (as sprites draw) or without (as opaque colour layers draw), skipping hidden
+// commands or not. Shows what the rasteriser itself already leaves out (a software rasteriser
+// may drop work under opaque unblended triangles tile by tile; blended ones it must draw).
+void BM_HiddenLayers(benchmark::State& state, bool blend, bool skipping) {
+    engine::EGLOffscreenContext context;
+    if (!context.create(kWidth, kHeight)) {
+        state.SkipWithError("no OpenGL ES 2 context through EGL");
+        return;
+    }
+    {
+        engine::GLRenderer renderer;
+        if (!renderer.init()) {
+            state.SkipWithError("the GL renderer does not build its programs");
+            return;
+        }
+        renderer.setSkippingHiddenCommands(skipping);
+        engine::RefPtr<engine::Texture2D> picture = engine::Texture2D::create();
+        const std::vector<uint8_t> pixels = {200, 120, 40, 255, 40, 120, 200, 255,
+                                             90,  90,  90, 255, 10, 200, 10,  255};
+        picture->initWithPixels(engine::PixelFormat::RGBA8888, 2, 2, pixels);
+        const engine::Size window(kWidth / 2.0f, kHeight / 2.0f);
+        engine::Vertex quad[4];
+        const float xs[4] = {0, window.width, 0, window.width};
+        const float ys[4] = {0, 0, window.height, window.height};
+        for (int i = 0; i < 4; ++i) {
+            quad[i].position = engine::Vec2(xs[i], ys[i]);
+            quad[i].u = i % 2 == 0 ? 0.0f : 1.0f;
+            quad[i].v = i < 2 ? 1.0f : 0.0f;
+        }
+        engine::DrawCommand layer;
+        layer.texture = picture.get();
+        layer.blend = blend;
+        layer.blendFunc = engine::BlendFunc::alphaPremultiplied();
+        layer.vertices = quad;
+        layer.vertexCount = 4;
+        layer.indices = engine::kQuadIndices;
+        layer.indexCount = 6;
+        const engine::FrameSetup frame{engine::Color4F(0, 0, 0, 1), engine::Size(kWidth, kHeight),
+                                       window};
+        double skipped = 0;
+        double frames = 0;
+        for (auto _ : state) {
+            renderer.beginFrame(frame);
+            for (int i = 0; i < 5; ++i) {  // four hidden layers, then the sky
+                renderer.submit(layer);
+            }
+            renderer.endFrame();
+            glFinish();
+            skipped += renderer.getFrameStats().skippedCommands;
+            ++frames;
+        }
+        state.counters["skipped"] = frames > 0 ? skipped / frames : 0;
+        if (renderer.getRejectedCommands() > 0) {
+            state.SkipWithError("the renderer dropped commands");
+        }
+    }
+    context.destroy();
+}
+BENCHMARK_CAPTURE(BM_HiddenLayers, blended, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HiddenLayers, blended_unskipped, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HiddenLayers, unblended, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HiddenLayers, unblended_unskipped, false, false)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStepOfTheLevel(benchmark::State& state, const std::string& file) {
