@@ -31,6 +31,7 @@ class TQSocialGamingNotification : public TQQueueObject {
     engine::Node* getTitleLabel() const { return titleLabel.get(); }
     engine::Node* getTextLabel() const { return textLabel.get(); }
     engine::Node* getPicture() const { return picture.get(); }
+    TQScale9Sprite* getBackground() const { return background.get(); }
 
   protected:
     TQSocialGamingNotification() = default;

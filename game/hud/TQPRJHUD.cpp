@@ -127,6 +127,13 @@ engine::Node* buttonLabel(engine::Node* button, const std::string& text) {
     return label;
 }
 
+// Raises a button label whose box would reach below `floor` (points above the button's bottom), so
+// that its letters, descenders and the lower-sitting system fonts included, stay above it.
+void liftLabelAbove(engine::Node* label, float floor) {
+    const float lowest = floor + TQPRJHUD::kButtonLabelClearance + scaledHeight(label) * 0.5f;
+    label->setPositionY(std::max(label->getPositionY(), lowest));
+}
+
 // A sprite into the end screens' batch when it shares the batch's sheet; otherwise (a missing
 // frame) into the batch's parent at the same place, so that nothing is lost.
 void addToBatch(engine::SpriteBatchNode* batch, engine::Sprite* sprite, int z) {
@@ -256,8 +263,9 @@ void TQPRJHUD::loadPausePanel() {
     }
     retryLabel = buttonLabel(retryButton, retryText);
     retryLabel->setPositionY(0.75f * scaledHeight(retryLabel));
+    engine::Node* playLabel = nullptr;
     if (engine::MenuItem* play = toggleImage(pauseToggle, 1)) {
-        engine::Node* playLabel = buttonLabel(play, texts->getLine(13));
+        playLabel = buttonLabel(play, texts->getLine(13));
         playLabel->setPositionY(0.75f * scaledHeight(playLabel));
         capWidth(playLabel, kButtonLabelMaxWidth);
     }
@@ -282,11 +290,29 @@ void TQPRJHUD::loadPausePanel() {
     exitButton->setPositionY(exitButton->getPositionY() - adjust.exitDown);
     soundToggle->setPositionY(soundToggle->getPositionY() - adjust.soundDown);
     helpButton->setPositionY(helpButton->getPositionY() + 8.25f);
+    // The line under the exit button, and the exit word lifted clear of the line and of the sound
+    // toggle's top (which, for two line breaks, reaches into the exit button).
+    const float menuY = pauseMenu->getPositionY();
+    const float exitBottom =
+        menuY + exitButton->getPositionY() - exitButton->getContentSize().height * 0.5f;
     separatorLine = frameSprite("tlm_ui_line.png");
-    separatorLine->setPosition(25.0f, window.height + exitButton->getPositionY() -
-                                          exitButton->getContentSize().height - 6.0f +
-                                          adjust.lineUp);
+    separatorLine->setPosition(
+        25.0f, std::min(window.height + exitButton->getPositionY() -
+                            exitButton->getContentSize().height - 6.0f + adjust.lineUp,
+                        exitBottom + kSeparatorLineMaxRise));
     addChild(separatorLine);
+    const float lineTop =
+        separatorLine->getPositionY() + separatorLine->getContentSize().height * 0.5f;
+    const float soundTop =
+        menuY + soundToggle->getPositionY() + soundToggle->getContentSize().height * 0.5f;
+    liftLabelAbove(exitLabel, std::max(lineTop, soundTop) - exitBottom);
+    // Likewise the play word above the retry button, which two line breaks raise into the toggle.
+    if (playLabel != nullptr) {
+        const float retryTop =
+            menuY + retryButton->getPositionY() + retryButton->getContentSize().height * 0.5f;
+        liftLabelAbove(playLabel, retryTop - (menuY + pauseToggle->getPositionY() -
+                                              pauseToggle->getContentSize().height * 0.5f));
+    }
     capWidth(retryLabel, kButtonLabelMaxWidth);
 
     separatorLine->setVisible(false);

@@ -51,6 +51,11 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     // The tallest a line of a button label may be: the word keeps to the button's lower part,
     // under its icon, whatever the size of the font.
     static constexpr float kButtonLabelLineHeight = 12.0f;
+    // The pause panel's line stands at most this far above the exit button's bottom (our buttons
+    // carry their word in their lower part: higher, the line would cross it), and the exit word's
+    // box keeps this far above the line and the sound toggle.
+    static constexpr float kSeparatorLineMaxRise = 4.0f;
+    static constexpr float kButtonLabelClearance = 1.0f;
 
     // Where the pause panel's retry, exit, line and sound go for a retry label of `spaces`
     // spaces (each one a line break): offsets in points from the plain stacked layout, and the

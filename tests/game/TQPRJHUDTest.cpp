@@ -5,8 +5,10 @@
 #include <string>
 
 #include "FlockTestSupport.h"
+#include "TQGameKit/services/TQSocialGamingNotification.h"
 #include "TQGameKit/services/TQTextManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "TQGameKit/ui/TQScale9Sprite.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -101,6 +103,85 @@ TEST_F(TQPRJHUDTest, ThePausePanelStacksItsButtonsUnderTheToggle) {
         EXPECT_FALSE(hud->isPausePanelOpen());
         EXPECT_FALSE(hud->getRetryButton()->isVisible());
     }
+}
+
+// The label a button carries (a label child of the button or of its picture, which fills the
+// button), or null.
+engine::Node* labelOf(engine::Node* button) {
+    for (const engine::RefPtr<engine::Node>& child : button->getChildren()) {
+        if (dynamic_cast<engine::LabelProtocol*>(child.get()) != nullptr) {
+            return child.get();
+        }
+        if (engine::Node* inner = labelOf(child.get())) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// Bottom and top, in the HUD's points, of a node centred at its y inside `parentBottom`.
+float bottomOf(const engine::Node* node, float parentBottom) {
+    return parentBottom + node->getPositionY() -
+           node->getContentSize().height * node->getScaleY() * node->getAnchorPoint().y;
+}
+
+TEST_F(TQPRJHUDTest, ThePausePanelsWordsClearItsLineAndTheButtonsThatReachIntoTheirs) {
+    // One to two line breaks in the retry label (fr, ar: two), system fonts (ja, ar) included.
+    for (const char* language : {"en", "de", "fr", "ja", "ar", "ru"}) {
+        SCOPED_TRACE(language);
+        makeHudInLanguage(language);
+        const float menuY = hud->getPauseMenu()->getPositionY();
+        engine::MenuItem* exit = hud->getExitButton();
+        const float exitBottom = bottomOf(exit, menuY);
+        engine::Node* exitLabel = labelOf(exit);
+        ASSERT_NE(exitLabel, nullptr);
+        const float wordBottom = bottomOf(exitLabel, exitBottom);
+        const float wordTop =
+            wordBottom + exitLabel->getContentSize().height * exitLabel->getScale();
+        engine::Sprite* line = hud->getSeparatorLine();
+        const float lineTop = line->getPositionY() + line->getContentSize().height * 0.5f;
+        const float soundTop =
+            bottomOf(hud->getSoundToggle(), menuY) + hud->getSoundToggle()->getContentSize().height;
+        EXPECT_GE(wordBottom, lineTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
+        EXPECT_GE(wordBottom, soundTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
+        EXPECT_LE(wordTop, exitBottom + exit->getContentSize().height * 0.5f + 1e-3f)
+            << "the word keeps to the lower half, under the icon";
+        // The line stays on the exit button's lower edge.
+        EXPECT_LE(line->getPositionY(), exitBottom + TQPRJHUD::kSeparatorLineMaxRise + 1e-3f);
+        EXPECT_GE(line->getPositionY(), exitBottom);
+
+        engine::MenuItemToggle* toggle = hud->getPauseToggle();
+        engine::Node* play = toggle->getSubItems()[1].get();
+        engine::Node* playLabel = labelOf(play);
+        ASSERT_NE(playLabel, nullptr);
+        const float retryTop =
+            bottomOf(hud->getRetryButton(), menuY) + hud->getRetryButton()->getContentSize().height;
+        EXPECT_GE(bottomOf(playLabel, bottomOf(toggle, menuY)),
+                  retryTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
+    }
+}
+
+TEST_F(TQPRJHUDTest, TheAchievementPopUpKeepsClearOfTheWinScreensExitAndBonusBadge) {
+    startLevel();
+    level->gameWin();
+    hud->showBonusUnlockedForQuarter(0);
+    host.step(120);  // the exit button and the badge have slid into the top corners
+    engine::MenuItem* exit = hud->getEndExitButton();
+    engine::MenuItem* badge = hud->getBonusBadge();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_NE(badge, nullptr);
+    const float exitRight =
+        exit->convertToWorldSpace(engine::Vec2(exit->getContentSize().width, 0.0f)).x;
+    const float badgeLeft = badge->convertToWorldSpace(engine::Vec2(0.0f, 0.0f)).x;
+    // The pop-up of the bonus achievement, with the game's picture of it.
+    engine::RefPtr<TQSocialGamingNotification> popUp = TQSocialGamingNotification::createWithTitle(
+        "Bonus!", "You unlocked a bonus level!", "0008.png");
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_GT(popUp->getPicture()->getContentSize().width, 0.0f);
+    const float frameWidth = popUp->getBackground()->getContentSize().width;
+    const float frameLeft = popUp->getPositionX() - frameWidth * 0.5f;
+    EXPECT_GT(frameLeft, exitRight);
+    EXPECT_LT(frameLeft + frameWidth, badgeLeft);
 }
 
 TEST_F(TQPRJHUDTest, PauseOpensThePanelAndStopsTheLevelAndPlayGivesItBack) {

@@ -523,8 +523,21 @@ ACH_RIMS = ["#ffb43a", "#4cc26a", "#4aa8ee", "#9c76e0", "#ef5350", "#36b8a8", "#
             "#ffb43a", "#4cc26a", "#4aa8ee", "#9c76e0", "#ef5350", "#36b8a8", "#f06ba8"]
 
 
+# The achievement pop-up's frame is as far from the window's sides as its picture is wide (less
+# the frame's 10-point border): the picture's frame is wider than the medal, so that the pop-up
+# keeps clear of the 45-point buttons in the top corners (the end screens' exit and bonus badge).
+ACH_FRAME = (60, 52)
+ACH_MEDAL = 52
+
+
 def achievement(k):
-    d = Doc(52, 52)
+    d = Doc(*ACH_FRAME)
+    d.embed(achievement_medal(k), "translate(%s 0)" % n((ACH_FRAME[0] - ACH_MEDAL) / 2.0))
+    return d
+
+
+def achievement_medal(k):
+    d = Doc(ACH_MEDAL, ACH_MEDAL)
     rim = ACH_RIMS[k]
     d.flat(polygon([(16, 34), (10, 50), (18, 46), (22, 51), (26, 38)]) +
            polygon([(36, 34), (42, 50), (34, 46), (30, 51), (26, 38)]), darker(rim, 0.1), sw=1.2)
