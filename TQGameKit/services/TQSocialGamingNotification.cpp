@@ -22,6 +22,8 @@ namespace {
 constexpr float kTitleScale = 0.8f;
 constexpr float kTextScale = 0.5f;
 constexpr float kLabelMargin = 5.0f;
+// Room kept between the title's top and the frame's outer edge.
+constexpr float kTitleTopMargin = 3.0f;
 
 void fitWidth(engine::Node* label, float limit) {
     const float width = label->getContentSize().width;
@@ -72,8 +74,15 @@ bool TQSocialGamingNotification::initWithTitle(const std::string& title, const s
         titleLabel->setColor(TQDialogBox::kTextColor);
     }
     titleLabel->setScale(kTitleScale);
+    // The title stands on the frame's middle: a tall title font (the Japanese one) is scaled down
+    // so that its top stays inside the frame, which ends at the window's top edge.
+    const float titleRoom = h / 2 + background->getBorderSize().height - kTitleTopMargin;
+    const float titleHeight = titleLabel->getContentSize().height;
+    if (titleHeight * kTitleScale > titleRoom && titleHeight > 0.0f) {
+        titleLabel->setScale(titleRoom / titleHeight);
+    }
     titleLabel->setPosition(
-        engine::Vec2(w / 2, titleLabel->getContentSize().height * kTitleScale / 2));
+        engine::Vec2(w / 2, titleLabel->getContentSize().height * titleLabel->getScale() / 2));
     addChild(titleLabel.get());
     fitWidth(titleLabel.get(), backgroundWidth - kLabelMargin);
     // 5. Text, under it.

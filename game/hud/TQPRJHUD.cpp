@@ -698,6 +698,9 @@ void TQPRJHUD::addEndButtons() {
     engine::Node* label = buttonLabel(exit, TQTextManager::sharedManager()->getLine(15));
     label->setPositionY(0.75f * scaledHeight(label));
     capWidth(label, kEndExitLabelMaxWidth);
+    // The word stands as on the pause panel's exit button (there, above the line), so that the
+    // low-sitting system-font words do not reach past the button's bottom.
+    liftLabelAbove(label, kSeparatorLineMaxRise + 0.5f * kSeparatorLineHeight);
     const engine::Size exitSize = exit->getContentSize();
     engine::Menu* exitMenu = oneItemMenu(exit);
     exitMenu->setPosition(25.0f, window.height - 5.0f - exitSize.height * 0.5f + exitSize.height);

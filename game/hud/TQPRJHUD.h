@@ -55,6 +55,7 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     // carry their word in their lower part: higher, the line would cross it), and the exit word's
     // box keeps this far above the line and the sound toggle.
     static constexpr float kSeparatorLineMaxRise = 4.0f;
+    static constexpr float kSeparatorLineHeight = 3.0f;
     static constexpr float kButtonLabelClearance = 1.0f;
 
     // Where the pause panel's retry, exit, line and sound go for a retry label of `spaces`

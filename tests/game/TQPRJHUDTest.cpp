@@ -184,6 +184,27 @@ TEST_F(TQPRJHUDTest, TheAchievementPopUpKeepsClearOfTheWinScreensExitAndBonusBad
     EXPECT_LT(frameLeft + frameWidth, badgeLeft);
 }
 
+TEST_F(TQPRJHUDTest, TheAchievementPopUpsTitleStaysInsideItsFrame) {
+    // The frame ends at the window's top; the Japanese title font is much taller than the others.
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case kCases[] = {{"en", "Bonus!"}, {"ja", "\u30dc\u30fc\u30ca\u30b9\uff01"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.language);
+        makeHudInLanguage(c.language);
+        engine::RefPtr<TQSocialGamingNotification> popUp =
+            TQSocialGamingNotification::createWithTitle(c.title, "-", "0008.png");
+        ASSERT_NE(popUp, nullptr);
+        engine::Node* title = popUp->getTitleLabel();
+        const float top =
+            title->getPositionY() + title->getContentSize().height * title->getScale() * 0.5f;
+        EXPECT_LE(top, popUp->getBackgroundHeight() * 0.5f + popUp->getBackgroundBorderHeight());
+        EXPECT_GT(title->getScale(), 0.5f);
+    }
+}
+
 TEST_F(TQPRJHUDTest, PauseOpensThePanelAndStopsTheLevelAndPlayGivesItBack) {
     startLevel();
     host.step();
