@@ -17,6 +17,21 @@ namespace {
 // the renderer-initialisation entry point calls the second time) brings the same picture back.
 using GLRendererReloadTest = GLTest;
 
+// Writes a 1x2 picture file, yellow above cyan, into `dir`; its path, or empty when it could not
+// be written.
+std::string writeStripes(const test::TempDirectory& dir) {
+    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!PngCodec::encodeRgba(pixels, 1, 2, png, error)) {
+        ADD_FAILURE() << error;
+        return std::string();
+    }
+    const std::string path = dir / "stripes.png";
+    test::writeText(path, std::string(png.begin(), png.end()));
+    return path;
+}
+
 TEST_F(GLRendererReloadTest, ANewContextShowsTheSamePictureAfterReload) {
     RefPtr<Texture2D> rgba =
         makeTexture(PixelFormat::RGBA8888, 2, 2,
@@ -68,13 +83,8 @@ TEST_F(GLRendererReloadTest, ANewContextShowsTheSamePictureAfterReload) {
 TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
     test::TempDirectory dir;
     ASSERT_TRUE(dir.isValid());
-    // A 1x2 picture file: yellow above cyan.
-    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
-    const std::string path = dir / "stripes.png";
-    test::writeText(path, std::string(png.begin(), png.end()));
+    const std::string path = writeStripes(dir);
+    ASSERT_FALSE(path.empty());
 
     Texture2D* texture = TextureCache::getInstance()->addImage(path);
     ASSERT_FALSE(texture->isPlaceholder());
@@ -100,12 +110,8 @@ TEST_F(GLRendererReloadTest, CachedTexturesComeBackFromTheirFiles) {
 TEST_F(GLRendererReloadTest, PixelsAreHeldOnceOnTheGpuAndMadeAgainAfterALostContext) {
     test::TempDirectory dir;
     ASSERT_TRUE(dir.isValid());
-    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
-    const std::string path = dir / "stripes.png";
-    test::writeText(path, std::string(png.begin(), png.end()));
+    const std::string path = writeStripes(dir);
+    ASSERT_FALSE(path.empty());
 
     const size_t cpuBefore = Texture2D::getLiveCpuBytes();
     RefPtr<Texture2D> cached = TextureCache::getInstance()->addImage(path);
@@ -159,12 +165,8 @@ TEST_F(GLRendererReloadTest, PixelsAreHeldOnceOnTheGpuAndMadeAgainAfterALostCont
 TEST_F(GLRendererReloadTest, ALaterRendererShowsTexturesAnEarlierOneUploaded) {
     test::TempDirectory dir;
     ASSERT_TRUE(dir.isValid());
-    const uint8_t pixels[] = {255, 255, 0, 255, 0, 255, 255, 255};
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(PngCodec::encodeRgba(pixels, 1, 2, png, error)) << error;
-    const std::string path = dir / "stripes.png";
-    test::writeText(path, std::string(png.begin(), png.end()));
+    const std::string path = writeStripes(dir);
+    ASSERT_FALSE(path.empty());
     RefPtr<Texture2D> cached = TextureCache::getInstance()->addImage(path);
     cached->setAliasTexParameters();
     TestQuad quad(Rect(0, 0, 480, 320), Color4B(255, 255, 255, 255));
