@@ -180,7 +180,7 @@ void writeArc(Writer& writer, Point from, double rx, double ry, double rotationD
     const double phi = rotationDegrees * kPi / 180.0;
     const double cosPhi = std::cos(phi);
     const double sinPhi = std::sin(phi);
-    // The centre, from the SVG specification's conversion.
+    // The centre, from the endpoint-to-centre conversion of SVG arcs.
     const double dx = (from.x - to.x) / 2.0;
     const double dy = (from.y - to.y) / 2.0;
     const double x1 = cosPhi * dx + sinPhi * dy;
