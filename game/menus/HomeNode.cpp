@@ -104,16 +104,12 @@ bool HomeNode::init() {
     }
     buildBackPanel();
 
-    engine::Menu* menu = engine::Menu::createWithItems({settingsButton, logo, achievementsButton});
-    menu->setAnchorPoint({0.0f, 0.0f});
-    menu->setPosition(0.0f, 0.0f);
+    engine::Menu* menu = addMenu({settingsButton, logo, achievementsButton}, 0.0f);
     const engine::Size settingsSize = settingsButton->getContentSize();
     const engine::Vec2 corner(0.375f * settingsSize.width, 0.5f * settingsSize.height);
     settingsButton->setPosition(corner);
     logo->setPosition(win.width / 2.0f, win.height / 2.0f);
     achievementsButton->setPosition(win.width - corner.x, corner.y);
-    setMenu(menu);
-    addChild(menu);
 
     buildSettingsMenu();
     logo->setPositionY(logo->getPositionY() + 1.5f * win.height);

@@ -88,11 +88,7 @@ bool LevelsNode::init() {
     if (back != nullptr) {
         items.push_back(back);
     }
-    engine::Menu* menu = engine::Menu::createWithItems(items);
-    menu->setAnchorPoint({0.0f, 0.0f});
-    menu->setPosition(0.0f, -win.height / 2.0f);
-    setMenu(menu);
-    addChild(menu);
+    addMenu(items, -win.height / 2.0f);
     return true;
 }
 

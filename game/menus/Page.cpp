@@ -65,8 +65,12 @@ void Page::slideMenuAndGrid(engine::RefPtr<engine::Node>& grid,
     }
 }
 
-void Page::setMenu(engine::Menu* value) {
-    menu = value;
+engine::Menu* Page::addMenu(const std::vector<engine::MenuItem*>& items, float y) {
+    menu = engine::Menu::createWithItems(items);
+    menu->setAnchorPoint({0.0f, 0.0f});
+    menu->setPosition(0.0f, y);
+    addChild(menu.get());
+    return menu.get();
 }
 
 ZonesGridSelection* Page::getTitleLayer() const {

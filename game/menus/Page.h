@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/LayerColor.h"
@@ -64,7 +65,8 @@ class Page : public engine::Node {
     // makeGrid on entry, down by a whole one; on exit both slide back. Earlier slides are stopped.
     void slideMenuAndGrid(engine::RefPtr<engine::Node>& grid,
                           const std::function<void()>& makeGrid);
-    void setMenu(engine::Menu* value);
+    // Makes the page's menu of `items`, anchored at its corner at height `y`, and adds it.
+    engine::Menu* addMenu(const std::vector<engine::MenuItem*>& items, float y);
     // The interface sheet's back button, calling `handler`, at the bottom-left corner of its
     // menu; null when the sheet lacks it.
     static TQMenuItemSprite* makeBackButton(engine::MenuCallback handler);

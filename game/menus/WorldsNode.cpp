@@ -127,11 +127,7 @@ bool WorldsNode::init() {
             }
         }
     }
-    engine::Menu* menu = engine::Menu::createWithItems(items);
-    menu->setAnchorPoint({0.0f, 0.0f});
-    menu->setPosition(0.0f, 0.0f);
-    setMenu(menu);
-    addChild(menu);
+    addMenu(items, 0.0f);
     return true;
 }
 
