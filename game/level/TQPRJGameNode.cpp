@@ -174,6 +174,8 @@ TQPRJHUD* TQPRJGameNode::getPRJHUD() const {
 void TQPRJGameNode::closeDoor() {
     if (savedChickensCount >= chickensCount) {
         gameWin();
+    } else if (canNoLongerBeWon()) {
+        gameOver();
     }
 }
 
@@ -183,9 +185,17 @@ void TQPRJGameNode::increaseSavedChickensCount(uint16_t count) {
 
 void TQPRJGameNode::increaseLostChickensCount(uint16_t count) {
     lostChickensCount = static_cast<uint16_t>(lostChickensCount + count);
-    if (lostChickensCount == chickensCount) {
+    if (canNoLongerBeWon()) {
         gameOver();
     }
+}
+
+bool TQPRJGameNode::canNoLongerBeWon() const {
+    // Every chicken is in the door or dead and one at least is dead: nothing is left to play
+    // for. The pause and help buttons went with the first chicken, so the game-over screen is the
+    // player's way out (retry or exit).
+    const int accounted = static_cast<int>(savedChickensCount) + lostChickensCount;
+    return lostChickensCount > 0 && accounted >= chickensCount;
 }
 
 void TQPRJGameNode::increasePuzzleCount() {

@@ -63,14 +63,19 @@ class TQPRJGameNode : public TQB2GameNode {
     // The level's door registers itself when it is created; not owned (the registry holds it).
     void setDoor(Door* value) { door = value; }
     Door* getDoor() const { return door; }
-    // The door has finished closing: the level is won when every chicken has been saved.
+    // The door has finished closing: the level is won when every chicken has been saved, and
+    // lost when the rest of the flock is dead.
     void closeDoor();
 
     // --- Counters ---------------------------------------------------------------------------
     // A chicken went through the door.
     void increaseSavedChickensCount(uint16_t count);
-    // A chicken died; the level is lost when that was the last one.
+    // A chicken died; the level is lost when no chicken is left walking (every other one died
+    // or is in the door).
     void increaseLostChickensCount(uint16_t count);
+    // Whether every chicken is saved or lost with one at least lost: the level can no longer be
+    // won and ends as a game over.
+    bool canNoLongerBeWon() const;
     // Chickens (objects of type 4) present when the level was loaded.
     uint16_t getChickensCount() const { return chickensCount; }
     uint16_t getSavedChickensCount() const { return savedChickensCount; }

@@ -19,11 +19,12 @@ tlm_level_replay(objects_geyser ${objects}/geyser_lifts_the_flock.svg
 tlm_level_replay(objects_geyser_asleep ${objects}/geyser_lifts_the_flock.svg
     ${objects}/grab_hero_at_the_stone.replay 1200
     "\"chickens\":{\"lost\":0,\"saved\":0,\"total\":3}.*\"state\":\"playing\"")
-# The door closes with a chicken missing: the level neither wins nor ends.
+# The door closes with a chicken missing: the level can no longer be won and ends as a game
+# over.
 tlm_level_replay(objects_wood ${objects}/wood_breaks.svg ${grab_once} 1500
-    "${one_lost}.*\"state\":\"playing\"")
+    "${one_lost}.*\"endScreen\":\"gameover\".*\"state\":\"gameover\"")
 tlm_level_replay(objects_box ${objects}/box_crushes_chicken.svg ${grab_once} 1500
-    "${one_lost}.*\"state\":\"playing\"")
+    "${one_lost}.*\"endScreen\":\"gameover\".*\"state\":\"gameover\"")
 foreach(case "0;1" "1;2" "3;3")
     list(GET case 0 pieces)
     list(GET case 1 stars)
