@@ -51,7 +51,8 @@ DesktopHost::DesktopHost(const HostOptions& options) : options(options) {
     renderer = std::make_unique<engine::RecordingRenderer>();
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(options.frameSize);
-    director->setRenderer(renderer.get());
+    // Without drawing the director steps the scene and visits nothing: no draw commands.
+    director->setRenderer(options.noDraw ? nullptr : renderer.get());
 }
 
 DesktopHost::~DesktopHost() {

@@ -46,7 +46,8 @@ constexpr FlagOption kFlagOptions[] = {{"--headless", &HostOptions::headless},
                                        {"-h", &HostOptions::help},
                                        {"--debug-draw", &HostOptions::debugDraw},
                                        {"--stop-at-end", &HostOptions::stopAtEnd},
-                                       {"--verbose", &HostOptions::verbose}};
+                                       {"--verbose", &HostOptions::verbose},
+                                       {"--no-draw", &HostOptions::noDraw}};
 
 // Options whose value is kept as written.
 struct TextOption {
@@ -103,6 +104,8 @@ const char* hostUsage() {
            "  --record FILE     window: write the inputs of the level played as a replay\n"
            "  --stop-at-end     end the run when the level is won or lost\n"
            "  --verbose         log warnings and details (headless runs log errors only)\n"
+           "  --no-draw         headless: step the game without drawing it (the same game and\n"
+           "                    report, faster; no screenshots)\n"
            "  --help            show this text\n";
 }
 
@@ -187,6 +190,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (!options.recordFile.empty() && options.headless) {
         error = "--record FILE records the window's inputs (not with --headless)";
+        return false;
+    }
+    if (options.noDraw && (!options.headless || !options.screenshots.empty())) {
+        error = "--no-draw is for --headless runs without --screenshot";
         return false;
     }
     for (const HostScreenshot& shot : options.screenshots) {

@@ -40,6 +40,9 @@ struct HostOptions {
     bool stopAtEnd = false;
     // Log everything; otherwise a window logs warnings and a headless run errors only.
     bool verbose = false;
+    // Headless: the game is stepped without visiting the scene for drawing (no draw commands are
+    // built); the game plays exactly as when drawn. For runs that only want the report.
+    bool noDraw = false;
 };
 
 // Parses argv; on a mistake returns false with a message naming the option.

@@ -39,7 +39,11 @@ TEST(HostOptionsTest, AcceptedOptionsGiveTheirValues) {
              EXPECT_TRUE(options.screenshots.empty()) << "no GL without screenshots";
              EXPECT_FALSE(options.debugDraw);
              EXPECT_FALSE(options.verbose) << "headless runs log errors only unless asked";
+             EXPECT_FALSE(options.noDraw) << "a headless run draws unless asked not to";
          }},
+        {"a level run without drawing",
+         {"--headless", "--level", "a.svg", "--frames", "60", "--no-draw"},
+         [](const HostOptions& options) { EXPECT_TRUE(options.noDraw); }},
         {"verbose",
          {"--headless", "--frames", "5", "--verbose"},
          [](const HostOptions& options) { EXPECT_TRUE(options.verbose); }},
@@ -119,6 +123,10 @@ TEST(HostOptionsTest, RefusesWhatCannotRunAndSaysWhy) {
          "9 frames"},
         {"screenshot in the window", {"--screenshot", "a.png", "--at", "1"}, "--headless"},
         {"screenshot file missing", {"--headless", "--screenshot"}, "--screenshot"},
+        {"a screenshot of a run that draws nothing",
+         {"--headless", "--frames", "9", "--no-draw", "--screenshot", "a.png", "--at", "1"},
+         "--no-draw"},
+        {"no drawing in the window", {"--no-draw"}, "--no-draw"},
         // Level runs.
         {"a replay without a level", {"--headless", "--frames", "9", "--replay", "r"}, "--level"},
         {"a replay in the window", {"--level", "a.svg", "--replay", "r"}, "--headless"},

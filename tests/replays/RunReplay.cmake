@@ -2,6 +2,7 @@
 # fails unless it exits with EXPECT_CODE and its output matches EXPECT_REGEX (when not empty).
 # STORE: a settings store (settings.plist) each run's data directory starts with.
 # SAME_TWICE: a second run in a fresh data directory must print the very same report.
+# SAME_DRAWN: ARGS run without drawing (--no-draw); the same run drawn must give the same game.
 # THEN_ARGS / THEN_REGEX: a later run in the same data directory (what the store kept) must match.
 function(run_once args result_out)
     file(REMOVE_RECURSE ${DATA_DIR})
@@ -24,6 +25,24 @@ if(SAME_TWICE)
     run_once("${ARGS}" second)
     if(NOT first STREQUAL second)
         message(FATAL_ERROR "two runs differ\nfirst:\n${first}\nsecond:\n${second}")
+    endif()
+endif()
+# The drawn run (by the recording renderer) must give the same report but for the renderer's
+# averages, which only a drawn run has.
+if(SAME_DRAWN)
+    if(NOT first MATCHES "\"renderer\":{[^}]*\"frames\":0[,}]")
+        message(FATAL_ERROR "the run without drawing drew:\n${first}")
+    endif()
+    set(drawn_args "${ARGS}")
+    list(REMOVE_ITEM drawn_args --no-draw)
+    run_once("${drawn_args}" drawn)
+    string(REGEX REPLACE "\"renderer\":{[^}]*}" "" undrawn_game "${first}")
+    string(REGEX REPLACE "\"renderer\":{[^}]*}" "" drawn_game "${drawn}")
+    if(NOT undrawn_game STREQUAL drawn_game)
+        message(FATAL_ERROR "the run without drawing differs from the drawn one\nwithout:\n${first}\ndrawn:\n${drawn}")
+    endif()
+    if(NOT drawn MATCHES "\"renderer\":{[^}]*\"drawCalls\":[1-9]")
+        message(FATAL_ERROR "the drawn run drew nothing:\n${drawn}")
     endif()
 endif()
 if(THEN_ARGS)

@@ -17,7 +17,7 @@
 #include "tools/tlm-level/LevelTool.h"
 
 int LevelPlayer::play(LevelLoader& loader, const std::string& path, const std::string& replayPath,
-                      long frames, std::ostream& out, std::ostream& err) {
+                      long frames, bool noDraw, std::ostream& out, std::ostream& err) {
     std::vector<TLMReplayInput> inputs;
     std::string problem;
     if (!replayPath.empty() && !TLMReplay::load(replayPath, inputs, problem)) {
@@ -27,6 +27,9 @@ int LevelPlayer::play(LevelLoader& loader, const std::string& path, const std::s
     // The game's default seed: the same replay plays the same way every time.
     srand48(0);
     engine::HeadlessHost& host = loader.getHost();
+    if (noDraw) {
+        host.director().setRenderer(nullptr);
+    }
     engine::RefPtr<engine::Scene> scene = TQPRJGameNode::scene();
     auto* level =
         scene ? dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode())

@@ -14,6 +14,7 @@ class LevelPlayer {
 
     // `loader` has set up the director, files and settings; `path` is absolute. Returns the
     // tool's exit status (2 for a malformed replay, 1 when the level cannot be played).
+    // `noDraw`: the scene is stepped but never visited for drawing (the same game).
     static int play(LevelLoader& loader, const std::string& path, const std::string& replayPath,
-                    long frames, std::ostream& out, std::ostream& err);
+                    long frames, bool noDraw, std::ostream& out, std::ostream& err);
 };

@@ -29,6 +29,7 @@ struct Options {
     // play
     std::string replay;
     long frames = LevelPlayer::kDefaultFrames;
+    bool noDraw = false;
 };
 
 // "WxH" in pixels, each side 1 to 8192.
@@ -91,6 +92,8 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
                 return false;
             }
             options.replay = arguments[++i];
+        } else if (argument == "--no-draw" && options.command == "play") {
+            options.noDraw = true;
         } else if (argument == "--frames" && options.command == "play") {
             char* end = nullptr;
             const char* text = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
@@ -168,7 +171,7 @@ const char* LevelTool::usage() {
            "       tlm-level check FILE [--strict] [--resources DIR]\n"
            "       tlm-level render FILE -o OUT.png [--size WxH] [--debug-draw] [--page] "
            "[--resources DIR]\n"
-           "       tlm-level play FILE --replay R [--frames N] [--resources DIR]\n"
+           "       tlm-level play FILE --replay R [--frames N] [--no-draw] [--resources DIR]\n"
            "       tlm-level normalize FILE -o OUT.svg\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
            "          level reader alone leaves them), sprites and settings\n"
@@ -181,7 +184,8 @@ const char* LevelTool::usage() {
            "          arcs, H, V, S, Q, T, polygons and lines made lines and curves)\n"
            "  play    play the level with the inputs of replay R (\"frame event [x y]\" lines)\n"
            "          until it is won or lost or N frames (default 3600) have run; print the\n"
-           "          headless game's report as JSON\n"
+           "          headless game's report as JSON; --no-draw steps the game without drawing\n"
+           "          it (the same game, faster)\n"
            "  --resources DIR  the built resource root whose sprite sheets images name\n";
 }
 
@@ -225,7 +229,8 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
 
     LevelLoader loader(resources);
     if (options.command == "play") {
-        return LevelPlayer::play(loader, path, options.replay, options.frames, out, err);
+        return LevelPlayer::play(loader, path, options.replay, options.frames, options.noDraw, out,
+                                 err);
     }
     LevelRecord level;
     const bool loaded = options.command == "dump" && options.raw ? loader.loadRaw(path, level)
