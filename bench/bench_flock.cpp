@@ -22,6 +22,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/scene/Scene.h"
@@ -176,6 +177,7 @@ class FlockScene {
         engine::AudioPlayer::end();
         StringToTQB2NodeConverter::unregisterAllNodes();
         engine::SpriteFrameCache::destroyInstance();
+        engine::EmitterCache::purge();
         engine::AutoreleasePool::current().drain();
     }
 

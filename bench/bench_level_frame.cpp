@@ -26,6 +26,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/renderer/EGLOffscreenContext.h"
@@ -78,6 +79,7 @@ class LevelScene {
         engine::AudioPlayer::end();
         StringToTQB2NodeConverter::unregisterAllNodes();
         engine::SpriteFrameCache::destroyInstance();
+        engine::EmitterCache::purge();
         engine::AutoreleasePool::current().drain();
     }
 

@@ -16,6 +16,7 @@
 #include "TQGameKit/physics/TQB2SVGParserDelegateProtocol.h"
 #include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -260,5 +261,6 @@ int main(int argc, char** argv) {
         }
     });
     engine::SpriteFrameCache::destroyInstance();
+    engine::EmitterCache::purge();
     return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/EmitterReader.h"
 
 namespace engine {
@@ -66,7 +67,8 @@ bool ParticleSystem::initWithDescription(const EmitterDescription& description) 
 }
 
 bool ParticleSystem::initWithFile(const std::string& plist) {
-    const EmitterReadResult read = EmitterReader::readFile(plist);
+    // Each file is read once; every emitter is made from its cached description.
+    const EmitterReadResult& read = EmitterCache::get(plist);
     if (!read.ok()) {
         log(LogLevel::Warning, "engine: ParticleSystem: %s", read.error.c_str());
         return false;

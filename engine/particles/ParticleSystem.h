@@ -33,8 +33,9 @@ class ParticleSystem : public Node {
     // Placed at the description's position; null (with one log line) when it asks for more than
     // kMaxParticles.
     static ParticleSystem* create(const EmitterDescription& description);
-    // From an emitter property list (see EmitterReader); null (with one log line) when the file
-    // is missing or malformed, or holds negative counts or values no editor would write.
+    // From an emitter property list (see EmitterReader), read once and kept by EmitterCache; null
+    // (with one log line) when the file is missing or malformed, or holds negative counts or
+    // values no editor would write.
     static ParticleSystem* create(const std::string& plist);
     // The default description with room for `count` particles.
     static ParticleSystem* createWithTotalParticles(unsigned count);

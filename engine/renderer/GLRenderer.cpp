@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/renderer/TextureCache.h"
 
 namespace engine {
@@ -276,6 +277,9 @@ bool GLRenderer::reloadGraphics() {
     // Cached pictures come back from their sources (files, kept bytes); the others from the
     // pixels their textures keep.
     TextureCache::getInstance()->reloadAllTextures();
+    // Emitter descriptions hold textures: they are read again now, with the pictures, rather
+    // than kept from before the loss or read later in play.
+    EmitterCache::reloadAll();
     if (rebuilt) {
         // Every texture this renderer had shown comes back now, not at its next draw, so the
         // first frame after the return does not stall on uploads.

@@ -17,7 +17,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/particles/EmitterReader.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -256,8 +256,8 @@ void TQPRJGameNode::prjLoadGraphics() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 centre(window.width * 0.5f, window.height * 0.5f);
     const engine::Vec2 halfWindow(window.width * 0.5f, window.height * 0.5f);
-    // One read of the emitter file serves both layers of fireflies.
-    const engine::EmitterReadResult fireflies = engine::EmitterReader::readFile(kFirefliesFile);
+    // One description of the emitter file serves both layers of fireflies.
+    const engine::EmitterReadResult& fireflies = engine::EmitterCache::get(kFirefliesFile);
     if (fireflies.ok()) {
         engine::EmitterDescription back = fireflies.description;
         back.position = centre;

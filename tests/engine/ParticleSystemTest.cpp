@@ -14,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PropertyList.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/RecordingRenderer.h"
 #include "engine/renderer/TextureCache.h"
@@ -69,6 +70,8 @@ class ParticleSystemTest : public tlmtest::SingleInstancesTest {
             text += "<key>" + key + "</key>" + value;
         }
         test::writeText(dir / ("res_common/" + name), text + "</dict></plist>");
+        // Emitter files are read once; a file written again is read again only after a purge.
+        EmitterCache::purge();
     }
 
     // Runs the scheduler one step (the emitter's update is scheduled there).

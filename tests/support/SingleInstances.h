@@ -14,6 +14,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -30,6 +31,7 @@ inline void resetEngineInstances() {
     engine::Director::purgeInstance();
     engine::AutoreleasePool::current().drain();
     engine::SpriteFrameCache::destroyInstance();
+    engine::EmitterCache::purge();
     engine::TextureCache::destroyInstance();
     engine::AutoreleasePool::current().drain();
     engine::BMFontConfiguration::purgeCache();

@@ -18,6 +18,7 @@
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/KeyValueStore.h"
@@ -105,6 +106,7 @@ LevelLoader::~LevelLoader() {
     host.reset();
     StringToTQB2NodeConverter::unregisterAllNodes();
     engine::SpriteFrameCache::destroyInstance();
+    engine::EmitterCache::purge();
     TQSettingsManager::purgeManager();
     engine::KeyValueStore::purgeInstance();
     engine::FileUtils::destroyInstance();
