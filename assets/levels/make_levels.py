@@ -2,7 +2,8 @@
 """Writes the level drawings of world 1 (tlm_l1_*.svg) from the compact descriptions in
 world1.py. Run it from anywhere; it rewrites the SVGs next to this file:
 
-    python3 assets/levels/make_levels.py
+    python3 assets/levels/make_levels.py [tlm_l1_05 ...]
+    python3 assets/levels/make_levels.py --check   # fails when a drawing differs from its description
 
 Each description gives the ground outline as a list of points (document units, y down, the page
 480 by 320), the objects as rectangles by their bottom-left corner, and the decorations by their
@@ -165,15 +166,43 @@ def place(w, kind, a):
         raise SystemExit("unknown object kind %s" % kind)
 
 
-def main():
-    names = sys.argv[1:]
-    for name, level in world1.LEVELS:
+def write_levels(levels, argv, note=None):
+    """Writes the drawings of `levels` (name, description) next to this file, or only those named
+    in argv; with --check in argv, writes nothing and fails (status 1) naming every drawing that
+    differs from what its description gives. `note` replaces the comment saying where a drawing
+    comes from."""
+    check = "--check" in argv
+    names = [a for a in argv if a != "--check"]
+    stale = []
+    for name, level in levels:
         if names and name not in names:
             continue
-        with open(os.path.join(HERE, name + ".svg"), "w") as out:
-            out.write(build(level))
+        text = build(level)
+        if note:
+            text = text.replace("Written by make_levels.py from world1.py", note)
+        path = os.path.join(HERE, name + ".svg")
+        if check:
+            try:
+                with open(path) as old:
+                    same = old.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(name + ".svg")
+            continue
+        with open(path, "w") as out:
+            out.write(text)
         print("wrote", name + ".svg")
+    if stale:
+        print("differs from its description (run %s): %s" % (
+            os.path.basename(sys.argv[0]), " ".join(stale)))
+        return 1
+    return 0
+
+
+def main():
+    return write_levels(world1.LEVELS, sys.argv[1:])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

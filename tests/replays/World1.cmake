@@ -69,3 +69,13 @@ tlm_world1_level(15 THREE l1_15_three_stars.replay ONE l1_15_one_star.replay
     GRAB grab_hero_at_32.replay PIECES 2)
 tlm_world1_level(16 THREE l1_16_three_stars.replay ONE l1_16_one_star.replay
     GRAB grab_hero_at_112.replay PIECES 2)
+
+# The committed drawings of world 1 are what make_levels.py and make_bonus_levels.py write from
+# world1.py and world1_bonus.py.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    foreach(script make_levels make_bonus_levels)
+        add_test(NAME world1_drawings_match_${script}
+            COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/assets/levels/${script}.py --check)
+    endforeach()
+endif()
