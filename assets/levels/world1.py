@@ -33,22 +33,62 @@ def flock(*xs, bottom=FLOOR):
     return [("chicken", (x, bottom)) for x in xs]
 
 
+def terrain(*steps, end=520):
+    """A solid ground whose top runs in steps: each (x, y) says that from x on the top is at y;
+    the ground ends at `end` and reaches down below the page."""
+    points = []
+    for k, (x, y) in enumerate(steps):
+        points += [(x, y), (steps[k + 1][0] if k + 1 < len(steps) else end, y)]
+    return points + [(end, BOTTOM), (steps[0][0], BOTTOM)]
+
+
+def shelf(x0, x1, y, thick=12):
+    """A thin platform, with room below it."""
+    return [(x0, y), (x1, y), (x1, y + thick), (x0, y + thick)]
+
+
+def hole(x0, top, width=40, depth=28):
+    """The top of a ground from x0 on with a hole for the hero: the points to splice in."""
+    return [(x0, top), (x0, top + depth), (x0 + width, top + depth), (x0 + width, top)]
+
+
+def deco(y, *items):
+    """Decorations standing on the ground at y: (kind, x) or (kind, x, variant)."""
+    out = []
+    for item in items:
+        kind, x = item[0], item[1]
+        variant = item[2] if len(item) > 2 else 0
+        lift = {"tree": 4, "grass": 4, "bush": 6, "rope": 0, "light": 0}[kind]
+        out.append(("tlm_deco_%s_e%04d.png" % (kind, variant), x, y + lift))
+    return out
+
+
+def chickens(bottom, *xs, left=False):
+    return [("chicken", (x, bottom, left)) for x in xs]
+
+
 LEVELS = [
     ("tlm_l1_01", dict(
-        teaches="Level 1: the chickens walk on their own to the door; grab the hero to start.",
+        teaches="Level 1: grab the hero and the chicken walks home down the steps on its own;"
+                " the pieces wait behind the hero and past the door.",
         tuto=0,
-        ground=[flat()],
-        objects=[("hero", (40, FLOOR)), *flock(110, 140, 170), ("door", (400, FLOOR))],
-        deco=[("tlm_deco_light_e0000.png", 360, 200), *trees(30, 300), *bushes(200, 440),
-              *grass(90, 250, 470)],
+        ground=[terrain((-40, 130), (130, 210), (290, 290))],
+        objects=[("hero", (200, 210)), *chickens(130, 90), ("door", (340, 290)),
+                 ("piece", (150, 192)), ("piece", (440, 272))],
+        deco=[*deco(130, ("tree", 40), ("grass", 110)), *deco(210, ("bush", 250), ("grass", 170, 1)),
+              *deco(290, ("tree", 410, 1), ("grass", 470)),
+              ("tlm_deco_light_e0000.png", 400, 190)],
     )),
     ("tlm_l1_02", dict(
-        teaches="Level 2: the hero fills a hole so that the chickens walk over its head.",
-        tuto=2,
-        ground=[flat((250, 276, 28))],
-        objects=[("hero", (200, FLOOR)), *flock(60, 90, 120), ("door", (400, FLOOR)),
-                 ("piece", (12, FLOOR - 14))],
-        deco=[*trees(160, 350), *bushes(60, 460), *grass(30, 220, 320)],
+        teaches="Level 2: the hero drops into the hole so that the chickens walk over its head;"
+                " one piece waits at the far end of the block, one on the way down.",
+        tuto=1,
+        ground=[[(-40, 280), *hole(160, 280), (300, 280), (300, 140), (520, 140), (520, BOTTOM),
+                 (-40, BOTTOM)]],
+        objects=[("hero", (410, 140)), *chickens(140, 330, 370, left=True), ("door", (40, 280)),
+                 ("piece", (456, 124)), ("piece", (272, 252))],
+        deco=[*deco(140, ("tree", 440, 1), ("grass", 330)), *deco(280, ("bush", 110), ("grass", 250),
+              ("tree", 20))],
     )),
 ]
 
@@ -57,27 +97,25 @@ LOW = FLOOR + 32  # the floor beyond a drop
 
 LEVELS += [
     ("tlm_l1_03", dict(
-        teaches="Level 3: a tap makes a chicken run, and only running chickens leap the gap.",
-        tuto=3,
-        ground=[[(-40, FLOOR), (260, FLOOR), (260, BOTTOM), (-40, BOTTOM)],
-                [(306, LOW), (520, LOW), (520, BOTTOM), (306, BOTTOM)]],
-        objects=[("hero", (20, FLOOR)), *flock(110, 150, 190), ("door", (400, LOW)),
-                 ("piece", (8, FLOOR - 14)), ("piece", (248, FLOOR - 14))],
-        deco=[*trees(70, 370), ("tlm_deco_bush_e0001.png", 450, LOW + 6),
-              *grass(160, 230), ("tlm_deco_grass_e0000.png", 330, LOW + 4),
-              ("tlm_deco_light_e0001.png", 283, 200)],
+        teaches="Level 3: a tapped chicken runs, and only running chickens leap the chasm;"
+                " the hero waits on the far side.",
+        tuto=2,
+        ground=[terrain((-40, 150), end=190), terrain((236, 182), (340, 250))],
+        objects=[("hero", (290, 182)), *chickens(150, 20, 70, 120), ("door", (400, 250)),
+                 ("piece", (262, 166)), ("piece", (456, 234))],
+        deco=[*deco(150, ("tree", 40), ("grass", 150)), *deco(182, ("bush", 320, 1)),
+              *deco(250, ("grass", 360), ("tree", 470, 1)), ("tlm_deco_light_e0001.png", 213, 120)],
     )),
     ("tlm_l1_04", dict(
-        teaches="Level 4: the dashed grass is a rusher that makes chickens run by themselves;"
-                " the hero waits below to fill the hole.",
-        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
-                [(246, LOW), (330, LOW), (330, LOW + 28), (362, LOW + 28), (362, LOW),
-                 (520, LOW), (520, BOTTOM), (246, BOTTOM)]],
-        objects=[("hero", (270, LOW)), *flock(20, 50, 80), ("door", (420, LOW)),
-                 ("rusher", (120, FLOOR - 40, 70, 40)),
-                 ("piece", (470, LOW - 14)), ("piece", (256, LOW - 14))],
-        deco=[*grass(130, 160, 185), *trees(40), ("tlm_deco_bush_e0000.png", 300, LOW + 6),
-              ("tlm_deco_tree_e0001.png", 460, LOW + 4)],
+        teaches="Level 4: the rusher grass makes the flock run over the chasm; tap each chicken"
+                " again to calm it, or it leaps the shaft down to the door and runs off the shelf.",
+        ground=[terrain((330, 120), end=520), terrain((190, 152), end=280),
+                [(100, 290), (190, 290), (190, 302), (100, 302)], shelf(40, 144, 184)],
+        objects=[("hero", (84, 184)), *chickens(120, 366, 393, 420, 447, left=True),
+                 ("rusher", (330, 80, 30, 40)), ("door", (110, 290)),
+                 ("piece", (62, 168)), ("piece", (172, 272))],
+        deco=[*deco(120, ("tree", 400, 1), ("grass", 345)),
+              *deco(152, ("bush", 240)), *deco(184, ("grass", 120))],
     )),
     ("tlm_l1_05", dict(
         teaches="Level 5: the hero's touch makes a magic box float for four seconds.",

@@ -31,7 +31,7 @@ tlm_level_replay(hud_win_three_stars tlm_l1_02.svg ${world1_replays}/l1_02_three
     STOP_AT_END)
 tlm_level_replay(hud_win_one_star_of_three tlm_l1_02.svg ${world1_replays}/l1_02_one_star.replay
     3600
-    "\"hud\":{[^}]*\"endScreen\":\"win\"[^}]*\"starsShown\":1.*\"puzzles\":{\"collected\":0,\"total\":1}"
+    "\"hud\":{[^}]*\"endScreen\":\"win\"[^}]*\"starsShown\":1.*\"puzzles\":{\"collected\":0,\"total\":2}"
     STOP_AT_END)
 # A 1-star win (no puzzle pieces): one star shown (the left one), 0/0 pieces, no chicken, next
 # offered.

@@ -36,7 +36,7 @@ set(quarter_1_but_level_4 ${TLM_HUD_FLOWS}/quarter_1_but_level_4.plist)
 
 # Levels 1 to 3 with 3 stars in the store: the win unlocks bonus level A, and the win screen
 # shows its badge (quarter 0, letter A) ...
-tlm_hud_flow_level_4(bonus_badge 555
+tlm_hud_flow_level_4(bonus_badge 585
     "\"bonusBadge\":0,\"endScreen\":\"win\"[^}]*\"winScreen\":{\"bonusLetter\":\"A\",\"chickens\":2,\"puzzles\":\"2/2\",\"stars\":\\[true,true,true\\]}}.*\"level\":\"tlm_l1_04.svg\".*\"state\":\"won\""
     STORE ${quarter_1_but_level_4}
     # ... which a later run finds open on the levels page, never won yet.
@@ -44,10 +44,10 @@ tlm_hud_flow_level_4(bonus_badge 555
         --frames 640 --report
     THEN_REGEX "\"caption\":\"4\",\"mark\":false,\"name\":\"tlm_l1_04.svg\",\"playable\":true,\"stars\":3},{\"caption\":\"A\",\"mark\":true,\"name\":\"tlm_l1_b1.svg\",\"playable\":true,\"stars\":0}")
 # The same win without the 3 stars of the others: no badge.
-tlm_hud_flow_level_4(no_bonus_badge 555
+tlm_hud_flow_level_4(no_bonus_badge 585
     "\"bonusBadge\":-1,\"endScreen\":\"win\"[^}]*\"winScreen\":{\"bonusLetter\":\"\",.*\"state\":\"won\"")
 # Pressing the badge enters the bonus level (held until its hero is grabbed), retries at 0.
-tlm_hud_flow_level_4(bonus_badge_opens_the_bonus_level 700
+tlm_hud_flow_level_4(bonus_badge_opens_the_bonus_level 730
     "\"level\":\"tlm_l1_b1.svg\".*\"scene\":\"TQPRJGameNode\",\"stars\":0,\"state\":\"loading\",\"temporary\":{\"helpOfferRetries\":0,\"retries\":0,\"titlePage\":0}"
     STORE ${quarter_1_but_level_4})
 

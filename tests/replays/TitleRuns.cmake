@@ -6,7 +6,7 @@ set(TLM_TITLE_TAPS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title)
 tlm_replay_test(title_to_level_1_won 0
     "\"level\":\"tlm_l1_01.svg\".*\"records\":{\"next\":\"tlm_l1_02.svg\",\"nextUnlocked\":true,\"plays\":1,\"stars\":1,\"wins\":1}.*\"scene\":\"TQPRJGameNode\",\"stars\":1,\"state\":\"won\""
     ARGS --headless --taps ${TLM_TITLE_TAPS}/to_level_1.taps
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 2400 --report --stop-at-end
+        --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_01_one_star.replay --frames 2400 --report --stop-at-end
     SAME_TWICE
     THEN_ARGS --headless --taps ${TLM_TITLE_TAPS}/to_levels_page.taps --frames 640 --report
     THEN_REGEX "\"scene\":\"ZonesGridSelection\".*\"title\":{\"levels\":\\[{\"caption\":\"1\",\"mark\":false,\"name\":\"tlm_l1_01.svg\",\"playable\":true,\"stars\":1},{\"caption\":\"2\",\"mark\":true,\"name\":\"tlm_l1_02.svg\",\"playable\":true,\"stars\":0},{\"caption\":\"\",\"mark\":false,\"name\":\"tlm_l1_03.svg\",\"playable\":false,\"stars\":0}.*\"page\":2,\"world\":1}")
@@ -21,5 +21,5 @@ tlm_replay_test(title_taps_malformed 2 "taps .*missing_coordinate.replay: line 3
 tlm_replay_test(title_through_win 0
     "\"scene\":\"ZonesGridSelection\".*\"title\":{\"levels\":\\[{\"caption\":\"1\",\"mark\":false,\"name\":\"tlm_l1_01.svg\",\"playable\":true,\"stars\":1},{\"caption\":\"2\",\"mark\":true,\"name\":\"tlm_l1_02.svg\",\"playable\":true,\"stars\":0},{\"caption\":\"\",\"mark\":false,\"name\":\"tlm_l1_03.svg\",\"playable\":false,\"stars\":0}.*\"page\":2,\"world\":1}"
     ARGS --headless --taps ${TLM_TITLE_TAPS}/through_win.taps
-        --replay ${TLM_REPLAYS}/grab_hero_once.replay --frames 1700 --report
+        --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_01_one_star.replay --frames 1700 --report
     SAME_TWICE)

@@ -1,37 +1,27 @@
 # The levels of world 1 played headless by their name in the built resources, each proven by
 # its committed replays (tests/fixtures/world1): one winning it with every puzzle piece (three
-# stars; a level without pieces gives one), one winning it with no piece (one star) where it
-# has pieces, and, from level 3 on, a single grab of the hero that does not win it within 60 s.
-# Included by tests/CMakeLists.txt, which defines tlm_replay_test.
+# stars), one winning it with no piece (one star), and, from level 3 on, a single grab of the
+# hero that does not win it within 60 s. Each run's state, chicken counts, pieces and stars are
+# asserted. Included by tests/CMakeLists.txt, which defines tlm_replay_test.
 set(world1 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1)
-set(world1_saved "\"chickens\":{\"lost\":0,\"saved\":3,\"total\":3}")
 
-# tlm_world1_level(<level> THREE <replay> [ONE <replay>] [GRAB <replay>] [PIECES <n>])
+# tlm_world1_level(<level> THREE <replay> ONE <replay> [GRAB <replay>] PIECES <n> CHICKENS <n>)
 function(tlm_world1_level level)
-    cmake_parse_arguments(PARSE_ARGV 1 lv "" "THREE;ONE;GRAB;PIECES" "")
-    if(NOT lv_PIECES)
-        set(lv_PIECES 0)
-    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 lv "" "THREE;ONE;GRAB;PIECES;CHICKENS" "")
     set(file tlm_l1_${level}.svg)
-    if(lv_PIECES GREATER 0)
-        set(three_stars 3)
-    else()
-        set(three_stars 1)
-    endif()
+    set(saved "\"chickens\":{\"lost\":0,\"saved\":${lv_CHICKENS},\"total\":${lv_CHICKENS}}")
     tlm_replay_test(world1_${level}_three_stars 0
-        "${world1_saved}.*\"puzzles\":{\"collected\":${lv_PIECES},\"total\":${lv_PIECES}}.*\"stars\":${three_stars},\"state\":\"won\""
+        "${saved}.*\"puzzles\":{\"collected\":${lv_PIECES},\"total\":${lv_PIECES}}.*\"stars\":3,\"state\":\"won\""
         ARGS --headless --level ${file} --replay ${world1}/${lv_THREE} --frames 3600 --report
             --stop-at-end)
-    if(lv_ONE)
-        tlm_replay_test(world1_${level}_one_star 0
-            "${world1_saved}.*\"puzzles\":{\"collected\":0,\"total\":${lv_PIECES}}.*\"stars\":1,\"state\":\"won\""
-            ARGS --headless --level ${file} --replay ${world1}/${lv_ONE} --frames 3600 --report
-                --stop-at-end)
-    endif()
+    tlm_replay_test(world1_${level}_one_star 0
+        "${saved}.*\"puzzles\":{\"collected\":0,\"total\":${lv_PIECES}}.*\"stars\":1,\"state\":\"won\""
+        ARGS --headless --level ${file} --replay ${world1}/${lv_ONE} --frames 3600 --report
+            --stop-at-end)
     if(lv_GRAB)
         # 60 s of play after one grab: still playing, or lost, never won.
         tlm_replay_test(world1_${level}_not_won_by_one_grab 0
-            "\"saved\":[0-2],.*\"state\":\"(playing|gameover)\""
+            "\"chickens\":{\"lost\":[0-9],\"saved\":[0-9],\"total\":${lv_CHICKENS}}.*\"state\":\"(playing|gameover)\""
             ARGS --headless --level ${file} --replay ${world1}/${lv_GRAB} --frames 3600 --report
                 --stop-at-end)
     endif()
@@ -39,36 +29,36 @@ function(tlm_world1_level level)
         COMMAND tlm-level check --strict ${PROJECT_SOURCE_DIR}/assets/levels/${file})
 endfunction()
 
-tlm_world1_level(01 THREE l1_01_three_stars.replay)
-tlm_world1_level(02 THREE l1_02_three_stars.replay ONE l1_02_one_star.replay PIECES 1)
+tlm_world1_level(01 THREE l1_01_three_stars.replay ONE l1_01_one_star.replay PIECES 2 CHICKENS 1)
+tlm_world1_level(02 THREE l1_02_three_stars.replay ONE l1_02_one_star.replay PIECES 2 CHICKENS 2)
 tlm_world1_level(03 THREE l1_03_three_stars.replay ONE l1_03_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2)
+    GRAB grab_hero_at_302_152_after_the_tutorial.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(04 THREE l1_04_three_stars.replay ONE l1_04_one_star.replay
-    GRAB grab_hero_at_282_low.replay PIECES 2)
+    GRAB grab_hero_at_96_150.replay PIECES 2 CHICKENS 4)
 tlm_world1_level(05 THREE l1_05_three_stars.replay ONE l1_05_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2)
+    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(06 THREE l1_06_three_stars.replay ONE l1_06_one_star.replay
-    GRAB grab_hero_at_82.replay PIECES 2)
+    GRAB grab_hero_at_82.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(07 THREE l1_07_three_stars.replay ONE l1_07_one_star.replay
-    GRAB grab_hero_at_112.replay PIECES 1)
+    GRAB grab_hero_at_112.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(08 THREE l1_08_three_stars.replay ONE l1_08_one_star.replay
-    GRAB grab_hero_at_172.replay PIECES 1)
+    GRAB grab_hero_at_172.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(09 THREE l1_09_three_stars.replay ONE l1_09_one_star.replay
-    GRAB grab_hero_at_192.replay PIECES 1)
+    GRAB grab_hero_at_192.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(10 THREE l1_10_three_stars.replay ONE l1_10_one_star.replay
-    GRAB grab_hero_at_142.replay PIECES 2)
+    GRAB grab_hero_at_142.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(11 THREE l1_11_three_stars.replay ONE l1_11_one_star.replay
-    GRAB grab_hero_at_322_low.replay PIECES 1)
+    GRAB grab_hero_at_322_low.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(12 THREE l1_12_three_stars.replay ONE l1_12_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2)
+    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(13 THREE l1_13_three_stars.replay ONE l1_13_one_star.replay
-    GRAB grab_hero_at_72.replay PIECES 1)
+    GRAB grab_hero_at_72.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(14 THREE l1_14_three_stars.replay ONE l1_14_one_star.replay
-    GRAB grab_hero_at_112.replay PIECES 1)
+    GRAB grab_hero_at_112.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(15 THREE l1_15_three_stars.replay ONE l1_15_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2)
+    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
 tlm_world1_level(16 THREE l1_16_three_stars.replay ONE l1_16_one_star.replay
-    GRAB grab_hero_at_112.replay PIECES 2)
+    GRAB grab_hero_at_112.replay PIECES 2 CHICKENS 3)
 
 # The committed drawings of world 1 are what make_levels.py and make_bonus_levels.py write from
 # world1.py and world1_bonus.py.

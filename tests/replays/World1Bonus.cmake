@@ -8,10 +8,10 @@ function(tlm_world1_bonus_level)
 endfunction()
 
 tlm_world1_bonus_level(b1 THREE l1_b1_three_stars.replay ONE l1_b1_one_star.replay
-    GRAB grab_hero_at_312_low.replay PIECES 2)
+    GRAB grab_hero_at_312_low.replay PIECES 2 CHICKENS 3)
 tlm_world1_bonus_level(b2 THREE l1_b2_three_stars.replay ONE l1_b2_one_star.replay
-    GRAB grab_hero_at_112.replay PIECES 1)
+    GRAB grab_hero_at_112.replay PIECES 1 CHICKENS 3)
 tlm_world1_bonus_level(b3 THREE l1_b3_three_stars.replay ONE l1_b3_one_star.replay
-    GRAB grab_hero_at_192.replay PIECES 2)
+    GRAB grab_hero_at_192.replay PIECES 2 CHICKENS 3)
 tlm_world1_bonus_level(b4 THREE l1_b4_three_stars.replay ONE l1_b4_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2)
+    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
