@@ -35,7 +35,6 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kInGameFadeSeconds = 0.15f;
 constexpr const char* kUISheet = "tlm_ui.plist";
 constexpr const char* kUITexture = "tlm_ui.pvr.ccz";
-constexpr const char* kTutorialSheet = "tlm_tuto.plist";
 constexpr float kEndDimmerOpacity = 95.625f;
 constexpr int kGameOverHeroZOrder = -9;
 constexpr float kEndExitLabelMaxWidth = 50.0f;
@@ -401,15 +400,11 @@ void TQPRJHUD::btnPauseHelp() {
 
 // --- Tutorials -----------------------------------------------------------------------------------
 
-namespace {
-
-std::string tutorialFrameName(int page) {
+std::string TQPRJHUD::tutorialFrameName(int page) {
     char name[32];
     std::snprintf(name, sizeof name, "%s_%02d%s", "tlm_tuto", page, ".png");
     return name;
 }
-
-}  // namespace
 
 void TQPRJHUD::showTuto(int page, bool fromPause) {
     engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);

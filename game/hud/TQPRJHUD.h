@@ -36,6 +36,9 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     static constexpr const char* kRetriesKey = "tlm_clrsc";
     static constexpr const char* kHelpOfferRetriesKey = "tlm_clrscfcwa";
     static constexpr const char* kTitlePageKey = "tlm_tsps";
+    // The tutorial pictures' sheet and the frame of tutorial page n in it ("tlm_tuto_<nn>.png").
+    static constexpr const char* kTutorialSheet = "tlm_tuto.plist";
+    static std::string tutorialFrameName(int page);
     static constexpr int kBigLevelNumberZOrder = 999;
     static constexpr int kScreenCornerZOrder = 999;
     static constexpr int kDimmerZOrder = -199;

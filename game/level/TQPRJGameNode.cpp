@@ -349,14 +349,21 @@ void TQPRJGameNode::prjSvgSetGlobalParameters(const engine::ValueMap& parameters
     }
 }
 
+TQPRJGameNode::StyleFiles TQPRJGameNode::styleFiles(int style) {
+    return {formatName("%s%02d%s", "tlm_sky_", style, ".pvr.ccz"),
+            formatName("%s%02d%s", "tlm_cloud_", style, ".pvr.ccz"),
+            formatName("%s%02d%s", "tlm_deco_", style, ".plist"),
+            formatName("%s%02d%s", "tlm_deco_", style, ".pvr.ccz")};
+}
+
 void TQPRJGameNode::createStyle(int16_t value) {
     style = value;
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     const float x = getPosition().x;
 
     engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGB565);
-    TQSpriteOpaque* skySprite =
-        TQSpriteOpaque::create(formatName("%s%02d%s", "tlm_sky_", style, ".pvr.ccz"));
+    const StyleFiles files = styleFiles(style);
+    TQSpriteOpaque* skySprite = TQSpriteOpaque::create(files.sky);
     if (skySprite != nullptr) {
         sky = skySprite;
         if (style == 3) {
@@ -371,8 +378,7 @@ void TQPRJGameNode::createStyle(int16_t value) {
     }
 
     engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);
-    engine::Sprite* cloudSprite =
-        engine::Sprite::create(formatName("%s%02d%s", "tlm_cloud_", style, ".pvr.ccz"));
+    engine::Sprite* cloudSprite = engine::Sprite::create(files.clouds);
     float cloudWidth = 0.0f;
     if (cloudSprite != nullptr) {
         clouds = cloudSprite;
@@ -410,9 +416,8 @@ void TQPRJGameNode::createStyle(int16_t value) {
             engine::MoveBy::create(kCloudsDriftSeconds, engine::Vec2(kCloudsDriftPoints, 0.0f))));
     }
 
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        formatName("%s%02d%s", "tlm_deco_", style, ".plist"));
-    batchNodeDeco = makeBatch(formatName("%s%02d%s", "tlm_deco_", style, ".pvr.ccz").c_str());
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(files.decorationSheet);
+    batchNodeDeco = makeBatch(files.decorationTexture.c_str());
     if (batchNodeDeco) {
         addChild(batchNodeDeco.get(), kDecoZ);
     }

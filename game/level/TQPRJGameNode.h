@@ -102,6 +102,15 @@ class TQPRJGameNode : public TQB2GameNode {
     std::string getDisplayLevelNumber() const;
     // The ambience track of a level index: "tlm_bgm_ambience_0<index mod 3>".
     static std::string ambienceMusicForIndex(int index);
+    // The picture files a level's "style" names: its sky, its clouds, and its decoration sheet
+    // with that sheet's texture (the level tool checks that they exist).
+    struct StyleFiles {
+        std::string sky;
+        std::string clouds;
+        std::string decorationSheet;
+        std::string decorationTexture;
+    };
+    static StyleFiles styleFiles(int style);
     // The hero while it is dragged; null otherwise.
     Tolmo* getSelectedTolmo() const { return selectedTolmo.get(); }
 

@@ -71,6 +71,11 @@ Flute* Flute::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
         new Flute(), [&](Flute* object) { return object->initWithBody(body, gameNode); });
 }
 
+bool Flute::fitsBox(float width, float height) {
+    // Too thin for walls, or too short for a cup below its mouth.
+    return std::min(width, height) > 2.0f * kWallThickness && std::max(width, height) > kCupDepth;
+}
+
 Flute::~Flute() {
     if (interiorSprite) {
         interiorSprite->removeFromParentAndCleanup(true);
@@ -88,8 +93,7 @@ bool Flute::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     levelHeight = getB2Height();
     pipeWidth = std::min(levelWidth, levelHeight);
     pipeLength = std::max(levelWidth, levelHeight);
-    if (pipeWidth <= 2.0f * kWallThickness || pipeLength <= kCupDepth) {
-        // Too thin for walls, or too short for a cup below its mouth.
+    if (!fitsBox(levelWidth, levelHeight)) {
         return false;
     }
 

@@ -27,6 +27,9 @@ class Flute : public TQB2Node {
     // Depth of the cup (metres) and thickness of the walls.
     static constexpr float kCupDepth = 1.5f;
     static constexpr float kWallThickness = 0.01f;
+    // Whether a flute can be made of a box of this size (metres): wide enough for its two walls
+    // and longer than its cup. The level tool asks the same before the game refuses one.
+    static bool fitsBox(float width, float height);
     static constexpr int kUpdatePriority = 3;
     // The level scene's front objects batch.
     static constexpr uint16_t kGfxParentFrontObjects = 8;

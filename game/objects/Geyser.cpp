@@ -70,6 +70,9 @@ bool Geyser::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     objectType = kTLMObjectTypeGeyser;
     columnHeight = getB2Height();
     columnWidth = getB2Width();
+    if (!isTallEnough(columnHeight)) {
+        return false;
+    }
 
     useObjectsTexture(*this);
     setDisplayFrameWithPrefix(kPrefixGeyserBack, 0);

@@ -24,6 +24,9 @@ class Geyser : public TQB2NodeAdvanced {
     static constexpr int kStreamFrames = 39;
 
     static constexpr const char* kTopFrameName = "tlm_objs_geyser_top_e0000.png";
+    // Whether a column of this height (metres) holds a tile of the geyser's picture, without
+    // which no geyser is made: more than 1 m. The level tool asks the same.
+    static bool isTallEnough(float height) { return height > 1.0f; }
     static constexpr const char* kSplashFile = "tlm_em_splash.plist";
     static constexpr const char* kStreamSound = "tlm_fx_stream";
     static constexpr const char* kSurfSound = "tlm_fx_surf";

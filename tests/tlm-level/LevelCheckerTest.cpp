@@ -24,12 +24,14 @@ struct Expected {
     const char* text;
 };
 
-// The warnings of a fixture read into the game scene.
-std::vector<Warning> warningsOf(const std::string& name, std::vector<Warning>* notes = nullptr) {
+// The warnings of a fixture read into the game scene, against the fixtures' tiny resource
+// root unless another is given (the game's built one, for what a level names).
+std::vector<Warning> warningsOf(const std::string& name, std::vector<Warning>* notes = nullptr,
+                                const std::string& resources = leveltest::resources()) {
     LevelDocument document;
     std::string error;
     EXPECT_TRUE(document.load(fixture(name), error)) << error;
-    LevelLoader loader(leveltest::resources());
+    LevelLoader loader(resources);
     LevelRecord level;
     EXPECT_TRUE(loader.loadInGame(fixture(name), level));
     if (notes != nullptr) {
@@ -96,8 +98,10 @@ TEST(LevelCheckerTest, WarnsOfEveryDesignersMistakeInItsPlace) {
 }
 
 TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) {
+    // Against the game's resources: a geyser is refused for its size only where its pictures
+    // exist.
     expectWarnings(
-        warningsOf("object_mistakes.svg"),
+        warningsOf("object_mistakes.svg", nullptr, TLM_BUILT_RESOURCES),
         {
             {4, "rect id=\"ground\": obj=Ground on a plain rectangle makes no ground"},
             {7,
@@ -111,9 +115,105 @@ TEST(LevelCheckerTest, WarnsOfObjectParametersAndOfObjectsWithoutTheirPartners) 
             {11, "Gate parameter 'tX' is 'abc', not a number"},
             {11, "rect id=\"gateAlone\": no button drives this gate (number 4): it never moves"},
             {12, "the button's target gate number 7 does not exist: pressing it does nothing"},
-            {0, "the geyser source at (12.00, 1.25) m has no geyser standing over it"},
-            {0, "no geyser source stands under the geyser at (14.60, 3.00) m: it never wakes"},
-            {0, "the geyser at (16.60, 1.38) m is 1 m high or less"},
+            {13,
+             "rect id=\"stone\": the geyser source at (12.00, 1.25) m has no geyser standing "
+             "over it"},
+            {14,
+             "rect id=\"column\": no geyser source stands under the geyser at (14.60, 3.00) m: "
+             "it never wakes"},
+            {15,
+             "rect id=\"puddle\": the game refuses to make this Geyser and leaves the body plain "
+             "scenery: it is 0.75 m high, 1 m or less"},
+        });
+}
+
+// What the game refuses, drops or cannot find, each named by its element and line with the fix:
+// found against the game's own resource root, by the game's own making of the level.
+TEST(LevelCheckerTest, WarnsOfWhatTheGameRefusesDropsOrCannotFind) {
+    struct Case {
+        const char* level;
+        std::vector<Expected> warnings;
+    };
+    const Case kCases[] = {
+        {"refused_objects.svg",
+         {
+             {7,
+              "rect id=\"shortFlute\": the game refuses to make this Flute and leaves the body "
+              "plain scenery: it is 1.20 m long, not longer than its 1.50 m cup: make the "
+              "rectangle longer than 60 points"},
+             {9,
+              "path id=\"flutePath\": the game refuses to make this Flute and leaves the body "
+              "plain scenery: a Flute is made from a rectangle, and this is drawn as a path: draw "
+              "it as a rect"},
+             {10,
+              "path id=\"boxPath\": a Box is made from a rectangle, and this is drawn as a path: "
+              "the game measures it 0, so it has no picture, and the path's edges stay in the "
+              "level where the flock walks into them: draw it as a rect"},
+             {11, "path id=\"chickenPath\": a Chicken is made from a rectangle"},
+             {13,
+              "rect id=\"floater\" is dynamic but floats: the level reader gives every body a "
+              "gravity scale of 0; add gravityScale=1"},
+         }},
+        {"named_resources.svg",
+         {
+             {2,
+              "game_config bgm 'tlm_bgm_forest' names no music of the game (no "
+              "tlm_bgm_forest.ogg in res_snd_ogg): name one of tlm_bgm_ambience_00, "
+              "tlm_bgm_ambience_01"},
+             {2,
+              "game_config style '7' names pictures that do not exist (tlm_sky_07.pvr.ccz, "
+              "tlm_cloud_07.pvr.ccz, tlm_deco_07.plist, tlm_deco_07.pvr.ccz, "
+              "tlm_tile_fill_e0007.pvr.ccz, tlm_tile_border_e0007.pvr.ccz): the level shows no "
+              "sky, clouds or decorations of it; the styles are 0, 1, 2, 3"},
+             {2,
+              "game_config tuto '42' names a tutorial picture that does not exist (no "
+              "tlm_tuto_42.png in tlm_tuto.plist)"},
+         }},
+        {"named_resources_found.svg", {}},
+        {"hidden_pictures.svg",
+         {
+             {10,
+              "image id=\"bushOfStyle2\": the game shows nothing of it: its frame "
+              "'tlm_deco_bush_e0005.png' is in tlm_deco_02.plist, not in the level style's "
+              "decoration sheet tlm_deco_01.plist nor in one its objects are drawn from: use a "
+              "frame of tlm_deco_01.plist"},
+             {11,
+              "image id=\"pauseButton\": the game shows nothing of it: its frame "
+              "'tlm_ui_btn_pause.png' is in tlm_ui.plist"},
+             {13, "image id=\"misspelt\": image 'tlm_deco_bush_e002.png' is not a frame"},
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.level);
+        expectWarnings(warningsOf(c.level, nullptr, TLM_BUILT_RESOURCES), c.warnings);
+    }
+    // The fixtures' tiny root is no game's: what a level names is not looked up in it.
+    expectWarnings(warningsOf("named_resources.svg"), {});
+}
+
+// Every circle under a rotation or a mirror is named, with what the reader makes of it.
+TEST(LevelCheckerTest, WarnsOfEveryTurnedOrMirroredCircle) {
+    expectWarnings(
+        warningsOf("turned_circles.svg"),
+        {
+            {6,
+             "path id=\"rolled\": a circle under a rotation or a mirror (the reader sizes a "
+             "circle by the transform's a and d, which a turn shrinks and a mirror cancels): the "
+             "game makes it a circle of radius 5 where it looks like one of 10: run `tlm-level "
+             "normalize IN -o OUT` to rewrite it as the unturned circle it looks like"},
+            {7, "path id=\"quarter\": a circle under a rotation or a mirror"},
+            {7, "path id=\"quarter\": ellipse radius"},
+            {8,
+             "path id=\"mirrored\": a circle under a rotation or a mirror (the reader sizes a "
+             "circle by the transform's a and d, which a turn shrinks and a mirror cancels): the "
+             "game makes no body of it (its radius comes out at 0)"},
+            {8, "path id=\"mirrored\": ellipse radius"},
+            {9, "circle id=\"wheel\" in layer 'physics:balls' is not read by the game"},
+            {9, "circle id=\"wheel\": a circle under a rotation or a mirror"},
+            {12, "path id=\"upside\": a circle under a rotation or a mirror"},
+            {12, "path id=\"upside\": ellipse radius"},
+            {0, "0 heroes"},
+            {0, "0 doors"},
         });
 }
 

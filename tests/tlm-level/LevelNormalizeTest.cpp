@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "LevelToolTestSupport.h"
 #include "tests/engine/FileTestSupport.h"
+#include "tools/tlm-level/LevelDocument.h"
+#include "tools/tlm-level/LevelLoader.h"
 #include "tools/tlm-level/PathNormalizer.h"
 
 using leveltest::fixture;
@@ -140,6 +144,68 @@ TEST(LevelNormalizeTest, InkscapeDefaultsGiveTheBodiesOfTheHandWrittenLevel) {
     std::remove(normal.c_str());
 }
 
+// A hand-edited drawing (single quotes, attributes over several lines, tabs, entities,
+// comments, a document type, CDATA) comes back byte for byte but for the one attribute
+// normalize changes.
+TEST(LevelNormalizeTest, LeavesTheRestOfTheDocumentByteForByte) {
+    const std::string source = engine::test::readText(fixture("normalize_odd_formatting.svg"));
+    for (const char* name : {"odd.svg", "odd.svgz"}) {
+        SCOPED_TRACE(name);
+        const std::string out = tempFile(name);
+        const leveltest::Run run =
+            runTool({"normalize", fixture("normalize_odd_formatting.svg"), "-o", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("1 shape rewritten"), std::string::npos) << run.out;
+        std::string expected = source;
+        const std::string before = "d='m 10,20 l 30,0 0,10 z'";
+        const size_t at = expected.find(before);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, before.size(), "d='M 10,20 L 40,20 L 40,30 Z'");
+        LevelDocument written;
+        std::string error;
+        ASSERT_TRUE(written.load(out, error)) << error;
+        EXPECT_EQ(written.getText(), expected);
+        std::remove(out.c_str());
+    }
+}
+
+// Circles under a rotation or a mirror become the unturned circles they look like: the bodies of
+// the drawing with them written unturned by hand, and nothing left to warn of.
+TEST(LevelNormalizeTest, TurnedCirclesBecomeTheCirclesTheyLookLike) {
+    const std::string out = tempFile("unturned.svg");
+    const leveltest::Run run = runTool({"normalize", fixture("turned_circles.svg"), "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("turned_circles.svg:6: path id=\"rolled\": circle under a rotation "
+                           "or mirror made the unturned circle of radius 10 it looks like"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("5 shapes rewritten"), std::string::npos) << run.out;
+
+    LevelLoader loader("");
+    LevelRecord ours;
+    LevelRecord hand;
+    ASSERT_TRUE(loader.loadRaw(out, ours));
+    ASSERT_TRUE(loader.loadRaw(fixture("turned_circles_unturned.svg"), hand));
+    ASSERT_EQ(ours.bodies.size(), 6u);
+    ASSERT_EQ(ours.bodies.size(), hand.bodies.size());
+    for (size_t i = 0; i < ours.bodies.size(); ++i) {
+        SCOPED_TRACE(hand.bodies[i].element);
+        EXPECT_EQ(ours.bodies[i].element, hand.bodies[i].element);
+        const b2Body* a = ours.bodies[i].body;
+        const b2Body* b = hand.bodies[i].body;
+        EXPECT_NEAR(a->GetPosition().x, b->GetPosition().x, 1e-5);
+        EXPECT_NEAR(a->GetPosition().y, b->GetPosition().y, 1e-5);
+        EXPECT_NEAR(a->GetAngle(), b->GetAngle(), 1e-5);
+        ASSERT_EQ(a->GetFixtureList()->GetShape()->GetType(), b2Shape::e_circle);
+        EXPECT_NEAR(a->GetFixtureList()->GetShape()->m_radius,
+                    b->GetFixtureList()->GetShape()->m_radius, 1e-6);
+    }
+    const leveltest::Run after = runTool({"check", out});
+    EXPECT_EQ(after.out.find("rotation or a mirror"), std::string::npos) << after.out;
+    EXPECT_EQ(after.out.find("ellipse radius"), std::string::npos) << after.out;
+    std::remove(out.c_str());
+}
+
 TEST(LevelNormalizeTest, ChecksOfWhatTheGameDoesNotRead) {
     const leveltest::Run run = runTool({"check", fixture("drawing_mistakes.svg")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -150,12 +216,12 @@ TEST(LevelNormalizeTest, ChecksOfWhatTheGameDoesNotRead) {
              "image id=\"photo\" in layer 'gfx:pictures' is a picture embedded in the file",
              "rect id=\"frame\" in layer 'gfx:pictures' is not read by the game",
              "note: the page is 960 x 320 points, larger than the game's screen",
-             "body 0 is dynamic but floats",
+             "drawing_mistakes.svg:4: warning: rect id=\"crate\" is dynamic but floats",
              "gravityScale=1",
          }) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
-    EXPECT_EQ(run.out.find("body 1 is dynamic but floats"), std::string::npos)
+    EXPECT_EQ(run.out.find("rect id=\"falling\" is dynamic but floats"), std::string::npos)
         << "the body with a gravity scale falls";
 }
 

@@ -3,10 +3,12 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "TQGameKit/physics/TQLevelText.h"
+#include "tools/tlm-level/LevelNormalizer.h"
 #include "tools/tlm-level/PathNormalizer.h"
 
 namespace {
@@ -107,17 +109,56 @@ std::vector<Warning> DrawingChecks::checkFloatingBodies(const LevelRecord& level
             body->GetWorld()->GetGravity().LengthSquared() == 0) {
             continue;
         }
-        std::string message = "body " + std::to_string(i);
-        if (!level.bodies[i].objectName.empty()) {
-            message += " (" + level.bodies[i].objectName + ")";
-        } else if (level.bodies[i].gameData) {
-            message += " (game data '" + *level.bodies[i].gameData + "')";
+        const LevelRecord::Body& entry = level.bodies[i];
+        // Named by its element; by its place among the bodies only when the shapes could not
+        // be matched.
+        std::string message =
+            entry.element.empty() ? "body " + std::to_string(i) : std::string(entry.element);
+        if (!entry.objectName.empty()) {
+            message += " (" + entry.objectName + ")";
+        } else if (entry.gameData) {
+            message += " (game data '" + *entry.gameData + "')";
         }
         warnings.push_back(
-            {0, message +
-                    " is dynamic but floats: the level reader gives every body a gravity scale of "
-                    "0; add gravityScale=1 to its physics attribute "
-                    "(physics=\"type=dynamic,gravityScale=1\")"});
+            {entry.line, message +
+                             " is dynamic but floats: the level reader gives every body a gravity "
+                             "scale of 0; add gravityScale=1 to its physics attribute "
+                             "(physics=\"type=dynamic,gravityScale=1\")"});
+    }
+    return warnings;
+}
+
+std::vector<Warning> DrawingChecks::checkTurnedCircles(const LevelDocument& document) {
+    std::vector<Warning> warnings;
+    for (const Element* layer : document.getTopLevelGroups()) {
+        if (!startsWith(LevelDocument::label(layer), LevelDocument::kPhysicsPrefix)) {
+            continue;
+        }
+        for (const Element* child = layer->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement()) {
+            const std::optional<LevelNormalizer::TurnedCircle> circle =
+                LevelNormalizer::turnedCircle(layer, child);
+            if (!circle) {
+                continue;
+            }
+            const std::string drawn = PathNormalizer::formatNumber(circle->radius);
+            // Single-precision noise of a quarter turn is no radius.
+            const double readRadius = std::round(circle->readRadius * 1e4) / 1e4;
+            const std::string read = PathNormalizer::formatNumber(readRadius == 0 ? 0 : readRadius);
+            const std::string outcome =
+                readRadius <= 0
+                    ? "the game makes no body of it (its radius comes out at " + read + ")"
+                    : "the game makes it a circle of radius " + read +
+                          " where it looks like one of " + drawn;
+            warnings.push_back(
+                {child->GetLineNum(),
+                 LevelDocument::describe(child) +
+                     ": a circle under a rotation or a mirror (the reader sizes a circle by the "
+                     "transform's a and d, which a turn shrinks and a mirror cancels): " +
+                     outcome +
+                     ": run `tlm-level normalize IN -o OUT` to rewrite it as the unturned circle "
+                     "it looks like"});
+        }
     }
     return warnings;
 }

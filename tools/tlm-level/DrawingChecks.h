@@ -12,4 +12,7 @@ struct DrawingChecks {
     static std::vector<LevelChecker::Warning> checkUnreadElements(const LevelDocument& document);
     static std::vector<LevelChecker::Warning> checkPage(const LevelDocument& document);
     static std::vector<LevelChecker::Warning> checkFloatingBodies(const LevelRecord& level);
+    // Circles (Inkscape ellipse paths, and the circles and ellipses normalize makes them)
+    // under a rotation or a mirror, which the reader shrinks or drops.
+    static std::vector<LevelChecker::Warning> checkTurnedCircles(const LevelDocument& document);
 };

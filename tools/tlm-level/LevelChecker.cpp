@@ -13,6 +13,7 @@
 #include "tools/tlm-level/GameDataText.h"
 #include "tools/tlm-level/ObjectChecks.h"
 #include "tools/tlm-level/PathDataCommands.h"
+#include "tools/tlm-level/ResourceChecks.h"
 
 namespace {
 
@@ -395,16 +396,20 @@ std::vector<Warning> LevelChecker::checkSkippedItems(const LevelRecord& level) {
 
 std::vector<Warning> LevelChecker::check(const LevelDocument& document, const LevelRecord& level) {
     std::vector<Warning> all;
-    for (auto* part :
-         {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys, &checkGameConfig,
-          &checkHeroAndDoor, &ObjectChecks::checkParameters, &ObjectChecks::checkPartners,
-          &ObjectChecks::checkGrounds, &DrawingChecks::checkUnreadElements}) {
+    for (auto* part : {&checkLayers, &checkPaths, &checkGameData, &checkPhysicsKeys,
+                       &checkGameConfig, &checkHeroAndDoor, &ObjectChecks::checkParameters,
+                       &ObjectChecks::checkPartners, &ObjectChecks::checkGrounds,
+                       &DrawingChecks::checkUnreadElements, &DrawingChecks::checkTurnedCircles}) {
         std::vector<Warning> found = part(document);
         all.insert(all.end(), found.begin(), found.end());
     }
     for (auto* part : {&checkBodies, &checkSkippedItems, &ObjectChecks::checkGeysers,
-                       &DrawingChecks::checkFloatingBodies}) {
+                       &ObjectChecks::checkMadeObjects, &DrawingChecks::checkFloatingBodies}) {
         std::vector<Warning> found = part(level);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    for (auto* part : {&ResourceChecks::checkNamedResources, &ResourceChecks::checkHiddenImages}) {
+        std::vector<Warning> found = part(document, level);
         all.insert(all.end(), found.begin(), found.end());
     }
     // In document order, as a compiler lists them; what concerns the whole level comes last.

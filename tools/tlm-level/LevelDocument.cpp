@@ -54,8 +54,8 @@ bool LevelDocument::load(const std::string& path, std::string& error) {
         }
         bytes = std::move(inflated);
     }
-    if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
-            tinyxml2::XML_SUCCESS ||
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
         document.RootElement() == nullptr) {
         error = TQB2SVGParser::describeXmlError(document);
         return false;

@@ -25,6 +25,8 @@ class LevelDocument {
     const tinyxml2::XMLDocument& getDocument() const { return document; }
     // For tools that rewrite the drawing (normalize).
     tinyxml2::XMLDocument& getMutableDocument() { return document; }
+    // The document's text as read (inflated for a ".svgz"), before any change.
+    const std::string& getText() const { return text; }
     // Top-level "g" elements, in order.
     std::vector<const tinyxml2::XMLElement*> getTopLevelGroups() const;
     // The direct children of the layers whose label begins with `prefix` (as the reader compares
@@ -44,5 +46,6 @@ class LevelDocument {
 
   private:
     tinyxml2::XMLDocument document;
+    std::string text;
     std::string resolvedPath;
 };

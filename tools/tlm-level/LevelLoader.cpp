@@ -39,32 +39,36 @@ TQB2SVGParserSettings gameSceneSettings() {
     return TQB2SVGParserSettings::gameScene();
 }
 
+// Whether the reader left `element` out for a reason that begins with `what` ("image").
+bool leftOut(const tinyxml2::XMLElement* element, const LevelRecord& record,
+             std::string_view what) {
+    for (const TQB2SVGParser::SkippedItem& item : record.skippedItems) {
+        if (item.line == element->GetLineNum() &&
+            item.element == LevelDocument::describe(element) &&
+            item.reason.compare(0, what.size(), what) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string frameOf(const tinyxml2::XMLElement* image) {
+    const std::string_view href = LevelDocument::attribute(image, "xlink:href");
+    const size_t slash = href.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? href : href.substr(slash + 1));
+}
+
 // The image elements the sprites came from: in document order, passing over the images the
 // reader left out and matching frame names, so that each sprite learns whether its image had a
 // "color".
-void markColoredSprites(const std::string& path, LevelRecord& record) {
-    LevelDocument document;
-    std::string error;
-    if (!document.load(path, error)) {
-        return;
-    }
+void markColoredSprites(const LevelDocument& document, LevelRecord& record) {
     const std::vector<const tinyxml2::XMLElement*> images =
         document.getLayerChildren(LevelDocument::kGfxPrefix, {"image"});
     size_t next = 0;
     for (LevelRecord::Sprite& sprite : record.sprites) {
         while (next < images.size()) {
             const tinyxml2::XMLElement* image = images[next++];
-            bool left = false;
-            for (const TQB2SVGParser::SkippedItem& item : record.skippedItems) {
-                left = left || (item.line == image->GetLineNum() &&
-                                item.element == LevelDocument::describe(image) &&
-                                item.reason.compare(0, 5, "image") == 0);
-            }
-            const std::string_view href = LevelDocument::attribute(image, "xlink:href");
-            const size_t slash = href.find_last_of("/\\");
-            const std::string_view frame =
-                slash == std::string_view::npos ? href : href.substr(slash + 1);
-            if (!left && frame == sprite.frame) {
+            if (!leftOut(image, record, "image") && frameOf(image) == sprite.frame) {
                 sprite.colored = image->Attribute("color") != nullptr;
                 break;
             }
@@ -72,9 +76,61 @@ void markColoredSprites(const std::string& path, LevelRecord& record) {
     }
 }
 
+// The shapes the bodies were read from: the reader makes one body per "path" or "rect" of a
+// physics layer, in document order, except for the shapes it leaves out (a skipped item of the
+// shape that is not about a "physics" value or an unknown transform, both of which keep the
+// body). Nothing is matched when the counts disagree.
+void matchBodiesToShapes(const LevelDocument& document, LevelRecord& record) {
+    std::vector<const tinyxml2::XMLElement*> made;
+    for (const tinyxml2::XMLElement* shape :
+         document.getLayerChildren(LevelDocument::kPhysicsPrefix, {"path", "rect"})) {
+        bool dropped = false;
+        for (const TQB2SVGParser::SkippedItem& item : record.skippedItems) {
+            dropped = dropped || (item.line == shape->GetLineNum() &&
+                                  item.element == LevelDocument::describe(shape) &&
+                                  item.reason.compare(0, 12, "physics key ") != 0 &&
+                                  item.reason.compare(0, 11, "transform '") != 0);
+        }
+        if (!dropped) {
+            made.push_back(shape);
+        }
+    }
+    if (made.size() != record.bodies.size()) {
+        return;
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        record.bodies[i].element = LevelDocument::describe(made[i]);
+        record.bodies[i].line = made[i]->GetLineNum();
+    }
+}
+
+// The images a raw read made sprites of that the game scene did not make or did not show.
+void findHiddenImages(const LevelDocument& document, const LevelRecord& raw, LevelRecord& game) {
+    size_t next = 0;
+    for (const tinyxml2::XMLElement* image :
+         document.getLayerChildren(LevelDocument::kGfxPrefix, {"image"})) {
+        if (leftOut(image, raw, "image")) {
+            continue;
+        }
+        const std::string frame = frameOf(image);
+        size_t found = next;
+        while (found < game.sprites.size() && game.sprites[found].frame != frame) {
+            ++found;
+        }
+        const bool made = found < game.sprites.size();
+        if (made) {
+            next = found + 1;
+        }
+        if (!made || !game.sprites[found].shown) {
+            game.hiddenImages.push_back(
+                {image->GetLineNum(), LevelDocument::describe(image), frame});
+        }
+    }
+}
+
 }  // namespace
 
-LevelLoader::LevelLoader(const std::string& resourcesDir) {
+LevelLoader::LevelLoader(const std::string& resourcesDir) : resourceRoot(resourcesDir) {
     std::error_code error;
     const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
     std::string pattern = (error ? std::filesystem::path("/tmp") : temp) / "tlm-level.XXXXXX";
@@ -176,6 +232,7 @@ void LevelLoader::loadSheetsFor(const std::string& levelPath) {
 bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
     loadSheetsFor(path);
     record = LevelRecord();
+    record.resourcesDir = resourceRoot;
     record.world = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
     LevelRecordingDelegate delegate;
     TQB2SVGParser parser;
@@ -185,8 +242,11 @@ bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
     record.documentSize = parser.getDocumentSize();
     record.skippedItems = parser.getSkippedItems();
     delegate.fill(*record.world, record);
-    if (record.loaded) {
-        markColoredSprites(path, record);
+    LevelDocument document;
+    std::string error;
+    if (record.loaded && document.load(path, error)) {
+        markColoredSprites(document, record);
+        matchBodiesToShapes(document, record);
     }
     return record.loaded;
 }
@@ -200,9 +260,9 @@ bool LevelLoader::loadInGame(const std::string& path, LevelRecord& record) {
     record = LevelRecord();
     record.loaded = true;
     record.inGameScene = true;
+    record.resourcesDir = resourceRoot;
     record.documentSize = raw.documentSize;
     record.skippedItems = raw.skippedItems;
-    raw = LevelRecord();
 
     LevelRecordingGameNode* node = LevelRecordingGameNode::create();
     if (node == nullptr) {
@@ -212,6 +272,12 @@ bool LevelLoader::loadInGame(const std::string& path, LevelRecord& record) {
     record.gameNode = node;
     node->loadWorldWithFileName(path);
     node->fill(record);
-    markColoredSprites(path, record);
+    LevelDocument document;
+    std::string error;
+    if (document.load(path, error)) {
+        markColoredSprites(document, record);
+        matchBodiesToShapes(document, record);
+        findHiddenImages(document, raw, record);
+    }
     return true;
 }

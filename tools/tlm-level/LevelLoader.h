@@ -53,6 +53,7 @@ class LevelLoader {
     void loadSheetsFor(const std::string& levelPath);
 
     std::vector<Sheet> sheets;
+    std::string resourceRoot;
     std::string dataDir;
     std::unique_ptr<engine::HeadlessHost> host;
     int sheetCount = 0;

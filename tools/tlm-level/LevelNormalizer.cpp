@@ -2,12 +2,15 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "TQGameKit/physics/TQB2SVGParser.h"
 #include "TQGameKit/physics/TQLevelText.h"
 #include "tools/tlm-level/PathNormalizer.h"
+#include "tools/tlm-level/XmlSourceEdit.h"
 
 namespace {
 
@@ -71,7 +74,87 @@ void makeEllipsePath(Element* element, double cx, double cy, double rx, double r
     element->SetAttribute("d", d.c_str());
 }
 
+engine::AffineTransform transformOf(const Element* element) {
+    engine::AffineTransform transform;
+    TQB2SVGParser::parseTransform(LevelDocument::attribute(element, "transform"), transform);
+    return transform;
+}
+
+// The transform that undoes the layer's, so that the element's coordinates are the document's;
+// none when the layer has no transform.
+void undoLayerTransform(Element* element, const Element* layer) {
+    const engine::AffineTransform inverse = transformOf(layer).inverse();
+    if (inverse == engine::AffineTransform::identity()) {
+        element->DeleteAttribute("transform");
+    } else if (inverse.a == 1 && inverse.b == 0 && inverse.c == 0 && inverse.d == 1) {
+        element->SetAttribute(
+            "transform", ("translate(" + num(inverse.tx) + "," + num(inverse.ty) + ")").c_str());
+    } else {
+        const std::string matrix = "matrix(" + num(inverse.a) + "," + num(inverse.b) + "," +
+                                   num(inverse.c) + "," + num(inverse.d) + "," + num(inverse.tx) +
+                                   "," + num(inverse.ty) + ")";
+        element->SetAttribute("transform", matrix.c_str());
+    }
+}
+
+// Makes a turned or mirrored circle the unturned Inkscape ellipse path of the circle it looks
+// like.
+void unturnCircle(Element* element, const Element* layer,
+                  const LevelNormalizer::TurnedCircle& circle) {
+    // To a ten-thousandth of a point: the single-precision turn leaves noise below that.
+    const auto round = [](double value) { return std::round(value * 1e4) / 1e4; };
+    const double radius = round(circle.radius);
+    makeEllipsePath(element, round(circle.centre.x), round(circle.centre.y), radius, radius);
+    undoLayerTransform(element, layer);
+}
+
+std::string turnText(const LevelNormalizer::TurnedCircle& circle) {
+    return "circle under a rotation or mirror made the unturned circle of radius " +
+           num(std::round(circle.radius * 1e4) / 1e4) + " it looks like";
+}
+
 }  // namespace
+
+std::optional<LevelNormalizer::TurnedCircle> LevelNormalizer::turnedCircle(const Element* layer,
+                                                                           const Element* element) {
+    const std::string_view tag = element->Name();
+    double cx = 0;
+    double cy = 0;
+    double rx = 0;
+    double ry = 0;
+    if (tag == "path" && LevelDocument::attribute(element, "sodipodi:type") == "arc") {
+        cx = number(element, "sodipodi:cx");
+        cy = number(element, "sodipodi:cy");
+        rx = number(element, "sodipodi:rx");
+        ry = number(element, "sodipodi:ry");
+    } else if (tag == "circle") {
+        cx = number(element, "cx");
+        cy = number(element, "cy");
+        rx = ry = number(element, "r");
+    } else if (tag == "ellipse") {
+        cx = number(element, "cx");
+        cy = number(element, "cy");
+        rx = number(element, "rx");
+        ry = number(element, "ry");
+    } else {
+        return std::nullopt;
+    }
+    // As the reader combines them: the element's own first, then its layer's.
+    const engine::AffineTransform m = transformOf(layer) * transformOf(element);
+    const double xScale = std::hypot(m.a, m.b);
+    const double yScale = std::hypot(m.c, m.d);
+    // Rounding of a whole turn is no turn.
+    const double tolerance = 1e-6 * std::max(xScale, yScale);
+    if (std::fabs(m.b) <= tolerance && std::fabs(m.c) <= tolerance && m.a > 0 && m.d > 0) {
+        return std::nullopt;
+    }
+    TurnedCircle circle;
+    circle.matrix = m;
+    circle.readRadius = (m.a * rx + m.d * ry) / 2;
+    circle.radius = (xScale * rx + yScale * ry) / 2;
+    circle.centre = m.apply(engine::Vec2(static_cast<float>(cx), static_cast<float>(cy)));
+    return circle;
+}
 
 std::vector<LevelNormalizer::Change> LevelNormalizer::normalize(LevelDocument& document,
                                                                 std::vector<Change>& problems) {
@@ -91,7 +174,13 @@ std::vector<LevelNormalizer::Change> LevelNormalizer::normalize(LevelDocument& d
             const std::string_view tag = element->Name();
             const std::string name = LevelDocument::describe(element);
             const int line = element->GetLineNum();
-            if (tag == "path" && LevelDocument::attribute(element, "sodipodi:type") != "arc") {
+            const std::optional<TurnedCircle> turned = turnedCircle(layer, element);
+            if (turned) {
+                unturnCircle(element, layer, *turned);
+                madeArc = true;
+                changes.push_back({line, name + ": " + turnText(*turned)});
+            } else if (tag == "path" &&
+                       LevelDocument::attribute(element, "sodipodi:type") != "arc") {
                 const std::string_view d = LevelDocument::attribute(element, "d");
                 std::string normal;
                 std::string error;
@@ -148,9 +237,17 @@ std::vector<LevelNormalizer::Change> LevelNormalizer::normalize(LevelDocument& d
 
 bool LevelNormalizer::write(const LevelDocument& document, const std::string& path,
                             std::string& error) {
+    std::string edited;
+    std::string problem;
     tinyxml2::XMLPrinter printer;
-    document.getDocument().Print(&printer);
-    const std::string_view text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    std::string_view text;
+    if (XmlSourceEdit::rewrite(document.getText(), document.getDocument(), edited, problem)) {
+        text = edited;
+    } else {
+        // A text the changes cannot be mapped onto is written whole as the parser holds it.
+        document.getDocument().Print(&printer);
+        text = std::string_view(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    }
     if (endsWith(path, ".svgz")) {
         gzFile out = gzopen(path.c_str(), "wb9");
         const bool ok =

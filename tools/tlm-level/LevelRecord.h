@@ -33,6 +33,10 @@ struct LevelRecord {
         uint16_t objectType = 0;
         // The parameters that object was given last; none when it was given none.
         std::optional<Texts> parameters;
+        // The element it was read from (`rect id="floor"`) and its line; empty and 0 when the
+        // bodies cannot be matched to the document's shapes.
+        std::string element;
+        int line = 0;
     };
 
     struct Sprite {
@@ -40,6 +44,16 @@ struct LevelRecord {
         std::string frame;
         // Whether its image had a "color" attribute (the sprite is tinted by it).
         bool colored = false;
+        // False when the game scene put it nowhere (no batch of its sheet's texture).
+        bool shown = true;
+    };
+
+    // An image of the document that a raw read makes a sprite of but the game scene does not
+    // show: its frame is not in a sheet the level loads, or in no batch of the level layer.
+    struct HiddenImage {
+        int line = 0;
+        std::string element;
+        std::string frame;
     };
 
     // Whether the reader read the file (false: missing, not inflatable or not XML).
@@ -48,6 +62,8 @@ struct LevelRecord {
     std::string loadError;
     // Whether the level was read into a real game scene (objects exist).
     bool inGameScene = false;
+    // The resource root the level's names were looked up in; empty for none.
+    std::string resourcesDir;
     // Document user units (points).
     engine::Size documentSize;
     // The root's "game_config", when it has one.
@@ -55,6 +71,8 @@ struct LevelRecord {
     std::vector<Body> bodies;
     std::vector<Sprite> sprites;
     std::vector<TQB2SVGParser::SkippedItem> skippedItems;
+    // In-game reads only.
+    std::vector<HiddenImage> hiddenImages;
 
     // Owners of the world the bodies are in: a world of its own (raw reads) or the game scene.
     std::unique_ptr<b2World> world;

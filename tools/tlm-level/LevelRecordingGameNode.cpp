@@ -38,6 +38,9 @@ void LevelRecordingGameNode::svgPhysicsCallbackWithBody(b2Body* body, const std:
 void LevelRecordingGameNode::svgGfxCallbackWithSprite(engine::Sprite* sprite,
                                                       const std::string& name) {
     TQPRJGameNode::svgGfxCallbackWithSprite(sprite, name);
+    if (sprite != nullptr && sprite->getParent() == nullptr) {
+        unplacedSprites.insert(sprite);
+    }
     reported.svgGfxCallbackWithSprite(sprite, name);
 }
 
@@ -48,6 +51,9 @@ void LevelRecordingGameNode::svgSetGlobalParameters(const engine::ValueMap& para
 
 void LevelRecordingGameNode::fill(LevelRecord& record) {
     reported.fill(*getB2World(), record);
+    for (LevelRecord::Sprite& sprite : record.sprites) {
+        sprite.shown = unplacedSprites.count(sprite.sprite.get()) == 0;
+    }
     for (LevelRecord::Body& entry : record.bodies) {
         if (const TQB2Node* node = TQB2ContactListener::nodeOfBody(entry.body)) {
             entry.objectType = node->getObjectType();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "game/level/TQPRJGameNode.h"
@@ -35,4 +36,6 @@ class LevelRecordingGameNode : public TQPRJGameNode {
     LevelRecordingDelegate reported;
     // By object, as the game data made them.
     std::map<const TQB2Node*, MadeObject> madeObjects;
+    // Sprites the scene put nowhere.
+    std::set<const engine::Sprite*> unplacedSprites;
 };

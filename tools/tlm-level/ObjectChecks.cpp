@@ -11,8 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "TQGameKit/physics/StringToTQB2NodeConverter.h"
+#include "TQGameKit/physics/TQB2ContactListener.h"
+#include "TQGameKit/physics/TQB2Node.h"
 #include "TQGameKit/physics/TQLevelText.h"
+#include "game/objects/Flute.h"
+#include "game/objects/Geyser.h"
 #include "tools/tlm-level/GameDataText.h"
+#include "tools/tlm-level/ResourceChecks.h"
 
 namespace {
 
@@ -158,6 +164,87 @@ std::string place(const b2AABB& box) {
     return text;
 }
 
+std::string metres(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f m", value);
+    return text;
+}
+
+// How a body's element is named in a warning: by the element, or by its place when the bodies
+// could not be matched to the document's shapes.
+std::string nameOf(const LevelRecord::Body& body, const char* what,
+                   const std::optional<b2AABB>& box) {
+    if (!body.element.empty()) {
+        return body.element;
+    }
+    return std::string(what) + (box ? " at " + place(*box) : std::string());
+}
+
+// The width and height (metres) of a body's first fixture in its own frame, as the game sizes an
+// object (a polygon's skin not counted); none for an edge, a chain or no fixture.
+std::optional<b2Vec2> boxSize(const b2Body* body) {
+    const b2Fixture* fixture = body != nullptr ? body->GetFixtureList() : nullptr;
+    if (fixture == nullptr || fixture->GetShape()->GetType() != b2Shape::e_polygon) {
+        return std::nullopt;
+    }
+    b2AABB box;
+    b2Transform identity;
+    identity.SetIdentity();
+    fixture->GetShape()->ComputeAABB(&box, identity, 0);
+    const float skin = 2 * fixture->GetShape()->m_radius;
+    return b2Vec2(box.upperBound.x - box.lowerBound.x - skin,
+                  box.upperBound.y - box.lowerBound.y - skin);
+}
+
+// What a body was drawn as, for the advice to draw it as a rectangle.
+std::string drawnAs(const b2Body* body) {
+    const b2Fixture* fixture = body != nullptr ? body->GetFixtureList() : nullptr;
+    if (fixture == nullptr) {
+        return "a shape without fixtures";
+    }
+    return fixture->GetShape()->GetType() == b2Shape::e_circle ? "an ellipse" : "a path";
+}
+
+// Why the game made no `object` on `body` (a body the game's making of the object left without
+// it), in words with the fix.
+std::string refusal(const std::string& object, const b2Body* body) {
+    const std::optional<b2Vec2> size = boxSize(body);
+    if (!size) {
+        return "a " + object + " is made from a rectangle, and this is drawn as " + drawnAs(body) +
+               ": draw it as a rect";
+    }
+    if (object == "Flute" && !Flute::fitsBox(size->x, size->y)) {
+        const float width = std::min(size->x, size->y);
+        const float length = std::max(size->x, size->y);
+        if (length <= Flute::kCupDepth) {
+            return "it is " + metres(length) + " long, not longer than its " +
+                   metres(Flute::kCupDepth) + " cup: make the rectangle longer than " +
+                   std::to_string(static_cast<int>(Flute::kCupDepth * TQB2Node::kPointsPerMetre)) +
+                   " points";
+        }
+        return "it is " + metres(width) + " wide, too thin for its walls: make it wider";
+    }
+    if (object == "Geyser" && !Geyser::isTallEnough(size->y)) {
+        return "it is " + metres(size->y) +
+               " high, 1 m or less, with no room for its column: make it more than " +
+               std::to_string(static_cast<int>(TQB2Node::kPointsPerMetre)) + " points high";
+    }
+    return "it is " + metres(size->x) + " by " + metres(size->y) +
+           ", too small for its shape: draw it larger";
+}
+
+// The objects whose size, picture and fixtures come from their body's rectangle: on a path the
+// game measures them 0 and leaves the path's edges in place.
+bool isSizedByItsBox(const std::string& object) {
+    for (const char* name :
+         {"Box", "Magicbox", "Button", "Chicken", "Gate", "Geysersource", "Tolmo"}) {
+        if (object == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& ObjectChecks::parametersOf(const std::string& object) {
@@ -281,6 +368,7 @@ std::vector<Warning> ObjectChecks::checkPartners(const LevelDocument& document) 
 std::vector<Warning> ObjectChecks::checkGeysers(const LevelRecord& level) {
     struct Placed {
         b2AABB box;
+        const LevelRecord::Body* body;
     };
     std::vector<Placed> geysers;
     std::vector<Placed> sources;
@@ -298,10 +386,11 @@ std::vector<Warning> ObjectChecks::checkGeysers(const LevelRecord& level) {
         if (!box) {
             continue;
         }
-        if (object == "Geyser") {
-            geysers.push_back({*box});
+        // A geyser too low to be made is reported as refused (checkMadeObjects).
+        if (object == "Geyser" && Geyser::isTallEnough(box->upperBound.y - box->lowerBound.y)) {
+            geysers.push_back({*box, &body});
         } else if (object == "Geysersource") {
-            sources.push_back({*box});
+            sources.push_back({*box, &body});
         }
     }
     std::vector<Warning> warnings;
@@ -322,21 +411,64 @@ std::vector<Warning> ObjectChecks::checkGeysers(const LevelRecord& level) {
             }
         }
         if (!found) {
-            add(warnings, nullptr,
-                "the geyser source at " + place(source.box) +
-                    " has no geyser standing over it: it cracks but never bursts");
+            warnings.push_back(
+                {source.body->line, nameOf(*source.body, "a geyser source", source.box) +
+                                        ": the geyser source at " + place(source.box) +
+                                        " has no geyser standing over it: it cracks but never "
+                                        "bursts"});
         }
     }
     for (size_t g = 0; g < geysers.size(); ++g) {
-        const b2AABB& geyser = geysers[g].box;
-        if (geyser.upperBound.y - geyser.lowerBound.y <= 1.0f) {
-            add(warnings, nullptr,
-                "the geyser at " + place(geyser) +
-                    " is 1 m high or less: the game makes no geyser of it");
-        } else if (!woken[g]) {
-            add(warnings, nullptr,
-                "no geyser source stands under the geyser at " + place(geyser) +
-                    ": it never wakes");
+        if (!woken[g]) {
+            const b2AABB& geyser = geysers[g].box;
+            warnings.push_back(
+                {geysers[g].body->line, nameOf(*geysers[g].body, "a geyser", geyser) +
+                                            ": no geyser source stands under the geyser at " +
+                                            place(geyser) + ": it never wakes"});
+        }
+    }
+    return warnings;
+}
+
+std::vector<Warning> ObjectChecks::checkMadeObjects(const LevelRecord& level) {
+    std::vector<Warning> warnings;
+    if (!level.inGameScene) {
+        return warnings;
+    }
+    for (const LevelRecord::Body& body : level.bodies) {
+        if (!body.gameData) {
+            continue;
+        }
+        for (const GameDataText::Pair& pair : GameDataText::readPairs(*body.gameData)) {
+            const std::string object = GameDataText::objectName(pair.value);
+            if (pair.key != "obj" || !StringToTQB2NodeConverter::isNodeRegistered(object)) {
+                continue;
+            }
+            const std::string name = nameOf(body, ("the " + object).c_str(), boxOf(body.body));
+            // Objects need their pictures: only against the game's resources does a refusal
+            // tell of the drawing. A ground on the wrong shape is the ground check's.
+            if (body.objectName.empty() && ResourceChecks::hasGameResources(level) &&
+                object != "Ground") {
+                warnings.push_back({body.line, name + ": the game refuses to make this " + object +
+                                                   " and leaves the body plain "
+                                                   "scenery: " +
+                                                   refusal(object, body.body)});
+                continue;
+            }
+            if (body.objectName.empty()) {
+                continue;
+            }
+            const TQB2Node* node = TQB2ContactListener::nodeOfBody(body.body);
+            const bool edges = node != nullptr && (node->getShapeKind() == TQB2Node::kShapeEdge ||
+                                                   node->getShapeKind() == TQB2Node::kShapeChain);
+            if (edges && body.objectName == object && isSizedByItsBox(object)) {
+                warnings.push_back(
+                    {body.line, name + ": a " + object +
+                                    " is made from a rectangle, and this is drawn as a path: "
+                                    "the game measures it 0, so it has no picture, and the "
+                                    "path's edges stay in the level where the flock walks into "
+                                    "them: draw it as a rect"});
+            }
         }
     }
     return warnings;

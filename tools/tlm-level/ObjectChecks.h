@@ -21,4 +21,9 @@ struct ObjectChecks {
     static std::vector<Warning> checkGrounds(const LevelDocument& document);
     // By position, so on the bodies as read.
     static std::vector<Warning> checkGeysers(const LevelRecord& level);
+    // Objects the game refused to make on their bodies (a flute no longer than its cup, a
+    // geyser 1 m high or less, ...), found by the game's own making of them in the level scene,
+    // and objects the game sizes by their rectangle drawn as paths (no size, so no picture, and
+    // their edges left in the level). In-game reads only.
+    static std::vector<Warning> checkMadeObjects(const LevelRecord& level);
 };
