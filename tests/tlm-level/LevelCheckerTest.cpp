@@ -182,6 +182,13 @@ TEST(LevelCheckerTest, WarnsOfWhatTheGameRefusesDropsOrCannotFind) {
               "'tlm_ui_btn_pause.png' is in tlm_ui.plist"},
              {13, "image id=\"misspelt\": image 'tlm_deco_bush_e002.png' is not a frame"},
          }},
+        {"hidden_pictures_no_style.svg",
+         {
+             {9,
+              "image id=\"bush\": the game shows nothing of it: its frame "
+              "'tlm_deco_bush_e0002.png' is in tlm_deco_01.plist, and the level has no style, so "
+              "no decoration sheet is loaded: give it a style=N in game_config"},
+         }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.level);

@@ -236,7 +236,7 @@ std::vector<LevelNormalizer::Change> LevelNormalizer::normalize(LevelDocument& d
 }
 
 bool LevelNormalizer::write(const LevelDocument& document, const std::string& path,
-                            std::string& error) {
+                            std::string& error, std::string* notice) {
     std::string edited;
     std::string problem;
     tinyxml2::XMLPrinter printer;
@@ -244,7 +244,10 @@ bool LevelNormalizer::write(const LevelDocument& document, const std::string& pa
     if (XmlSourceEdit::rewrite(document.getText(), document.getDocument(), edited, problem)) {
         text = edited;
     } else {
-        // A text the changes cannot be mapped onto is written whole as the parser holds it.
+        if (notice != nullptr) {
+            *notice = "the file's text could not be kept (" + problem +
+                      "): it is written whole as the parser holds it";
+        }
         document.getDocument().Print(&printer);
         text = std::string_view(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
     }

@@ -41,7 +41,9 @@ class LevelNormalizer {
     // cannot be rewritten (path data that is not path data) are left and reported in `problems`.
     static std::vector<Change> normalize(LevelDocument& document, std::vector<Change>& problems);
     // Writes the document to `path` (gzip-compressed when it ends with ".svgz"): its text as
-    // read with the changed attributes rewritten in place. False with `error` set when it
-    // cannot.
-    static bool write(const LevelDocument& document, const std::string& path, std::string& error);
+    // read with the changed attributes rewritten in place. A text the changes cannot be mapped
+    // onto is written whole as the parser holds it, with `notice` (when given) saying why. False
+    // with `error` set when it cannot write.
+    static bool write(const LevelDocument& document, const std::string& path, std::string& error,
+                      std::string* notice = nullptr);
 };

@@ -149,9 +149,13 @@ int normalizeDrawing(LevelDocument& document, const std::string& name, const std
     const std::vector<LevelNormalizer::Change> changes =
         LevelNormalizer::normalize(document, problems);
     std::string error;
-    if (!LevelNormalizer::write(document, output, error)) {
+    std::string notice;
+    if (!LevelNormalizer::write(document, output, error, &notice)) {
         err << "tlm-level: " << error << "\n";
         return LevelTool::kExitFailed;
+    }
+    if (!notice.empty()) {
+        err << name << ": warning: " << notice << "\n";
     }
     for (const LevelNormalizer::Change& change : changes) {
         out << name << ":" << change.line << ": " << change.message << "\n";
