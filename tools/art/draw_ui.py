@@ -3,7 +3,9 @@ world buttons, achievements, tutorials, dialog box parts, splash logos, player h
 particle pictures. Letters are drawn as strokes, so no font is needed and the output never
 depends on the fonts of the machine."""
 
+import json
 import math
+import os
 
 import draw_characters as ch
 import draw_levels as lv
@@ -595,6 +597,16 @@ def hand(d, x, y, s=1.0):
            "#ffd7b0", "#e8b088", off=(0.5, 0.7), sw=1.1 * s)
 
 
+TUTORIALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                         "levels", "tutorials.json")
+
+
+def tutorial_numbers():
+    """The tutorial pictures to draw: one per entry of the table the level lab also reads."""
+    with open(TUTORIALS, encoding="utf-8") as f:
+        return [t["number"] for t in json.load(f)["tutorials"]]
+
+
 def tutorial(k):
     d = Doc(240, 160)
     s = lv.STYLES[k % 4]
@@ -813,7 +825,7 @@ def write(w):
         w.save("tlm_ui_worlds/tlm_ui_btn_w_e%04d.svg" % k, world_button(k))
     for k in range(14):
         w.save("tlm_ach/%04d.svg" % k, achievement(k))
-    for k in range(6):
+    for k in tutorial_numbers():
         w.save("tlm_tuto/tlm_tuto_%02d.svg" % k, tutorial(k))
     w.save("tqdb/tqdb_y.svg", dialog_button(True))
     w.save("tqdb/tqdb_n.svg", dialog_button(False))
