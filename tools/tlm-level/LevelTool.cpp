@@ -7,6 +7,7 @@
 #include "tools/tlm-level/LevelChecker.h"
 #include "tools/tlm-level/LevelDocument.h"
 #include "tools/tlm-level/LevelJson.h"
+#include "tools/tlm-level/LevelLab.h"
 #include "tools/tlm-level/LevelLoader.h"
 #include "tools/tlm-level/LevelNormalizer.h"
 #include "tools/tlm-level/LevelPlayer.h"
@@ -177,6 +178,9 @@ const char* LevelTool::usage() {
            "[--resources DIR]\n"
            "       tlm-level play FILE --replay R [--frames N] [--no-draw] [--resources DIR]\n"
            "       tlm-level normalize FILE -o OUT.svg\n"
+           "       tlm-level lab FILE [--replay R]... [--runs N] [--drags N] [--seed S] [--json]\n"
+           "                 [--strict] [--no-windows] [--workers N] [--out DIR]\n"
+           "       tlm-level lab --world tlm_wN.plist [the same options but --replay]\n"
            "  dump    print the level as JSON: bodies as the game builds them (--raw: as the\n"
            "          level reader alone leaves them), sprites and settings\n"
            "  check   print a summary and a warning for each likely mistake; --strict fails\n"
@@ -190,6 +194,9 @@ const char* LevelTool::usage() {
            "          until it is won or lost or N frames (default 3600) have run; print the\n"
            "          headless game's report as JSON; --no-draw steps the game without drawing\n"
            "          it (the same game, faster)\n"
+           "  lab     play the level many times headless and report how it behaves (solutions,\n"
+           "          robustness, trivial play, framing, dead ends, difficulty, likeness, stars,\n"
+           "          tutorial); --strict fails (1) when a level standard fails\n"
            "  --resources DIR  the built resource root whose sprite sheets images name\n";
 }
 
@@ -202,6 +209,29 @@ int LevelTool::run(const std::vector<std::string>& arguments, const std::string&
             out << usage();
             return kExitOk;
         }
+    }
+    if (!arguments.empty() && arguments[0] == "lab") {
+        std::string root = defaultResources;
+        for (size_t i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--resources") {
+                root = arguments[i + 1];
+            }
+        }
+        std::vector<std::string> rest;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == "--resources" && i + 1 < arguments.size()) {
+                ++i;
+                continue;
+            }
+            rest.push_back(arguments[i]);
+        }
+        std::error_code error;
+        if (!root.empty() && std::filesystem::is_directory(root, error)) {
+            root = absolutePath(root);
+        } else {
+            root.clear();
+        }
+        return LevelLab::run(rest, root, out, err);
     }
     if (!parse(arguments, options, problem)) {
         err << "tlm-level: " << problem << "\n" << usage();
