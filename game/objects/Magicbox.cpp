@@ -131,7 +131,11 @@ void Magicbox::update(float dt) {
                 body->SetAngularVelocity(body->GetAngularVelocity() * kAngularDamping);
             }
             if (TQRandomUnit() <= kWobbleChance) {
-                const b2Vec2 offset(TQRandomSigned(), TQRandomSigned());
+                // One draw a statement: the order of the draws is the game's (y first), not
+                // the compiler's.
+                const float offsetY = TQRandomSigned();
+                const float offsetX = TQRandomSigned();
+                const b2Vec2 offset(offsetX, offsetY);
                 const float x = kWobbleX * TQRandomSigned();
                 float y = std::max(kWobbleY * TQRandomSigned(), kWobbleMinY);
                 if (y < 0.0f) {

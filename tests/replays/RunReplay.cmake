@@ -3,13 +3,16 @@
 # STORE: a settings store (settings.plist) each run's data directory starts with.
 # SAME_TWICE: a second run in a fresh data directory must print the very same report.
 # SAME_DRAWN: ARGS run without drawing (--no-draw); the same run drawn must give the same game.
+# REPORT: the file the first run's report is kept in, for comparing runs of other builds.
+# EMULATOR: the command that runs EXE when it is built for another CPU.
+# COMPARE_EXE: the game built by another compiler, whose run must print the very same report.
 # THEN_ARGS / THEN_REGEX: a later run in the same data directory (what the store kept) must match.
 function(run_once args result_out)
     file(REMOVE_RECURSE ${DATA_DIR})
     if(STORE)
         configure_file(${STORE} ${DATA_DIR}/settings.plist COPYONLY)
     endif()
-    execute_process(COMMAND ${EXE} ${args} --data-dir ${DATA_DIR}
+    execute_process(COMMAND ${EMULATOR} ${EXE} ${args} --data-dir ${DATA_DIR}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code STREQUAL "${EXPECT_CODE}")
         message(FATAL_ERROR "exit status ${code}, expected ${EXPECT_CODE}\nstdout:\n${out}\nstderr:\n${err}")
@@ -21,6 +24,21 @@ function(run_once args result_out)
 endfunction()
 
 run_once("${ARGS}" first)
+if(REPORT)
+    file(WRITE ${REPORT} "${first}")
+endif()
+if(COMPARE_EXE)
+    set(build_exe ${EXE})
+    set(EXE ${COMPARE_EXE})
+    set(EMULATOR "")
+    # The resources of this build: only the compiler of the game differs.
+    run_once("${ARGS};--resources;${RESOURCES}" other_build)
+    set(EXE ${build_exe})
+    if(NOT first STREQUAL other_build)
+        message(FATAL_ERROR "the game built by another compiler (${COMPARE_EXE}) plays another game\n"
+                            "this build:\n${first}\nthe other build:\n${other_build}")
+    endif()
+endif()
 if(SAME_TWICE)
     run_once("${ARGS}" second)
     if(NOT first STREQUAL second)
@@ -46,7 +64,7 @@ if(SAME_DRAWN)
     endif()
 endif()
 if(THEN_ARGS)
-    execute_process(COMMAND ${EXE} ${THEN_ARGS} --data-dir ${DATA_DIR}
+    execute_process(COMMAND ${EMULATOR} ${EXE} ${THEN_ARGS} --data-dir ${DATA_DIR}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code STREQUAL "0" OR NOT "${out}" MATCHES "${THEN_REGEX}")
         message(FATAL_ERROR "the later run (exit ${code}) does not match '${THEN_REGEX}'\nstdout:\n${out}\nstderr:\n${err}")
