@@ -104,3 +104,60 @@ LEVELS = [
         [rope(150, F - 56), *bushes((90, F), (300, 238)), *grass((60, F), (230, 238), (460, 238)),
          light(177, 160)])),
 ]
+
+LOW = F + 32  # a floor one drop below the main one
+SHELF = 165  # the shelf of level 6, high enough for a floated box under it
+
+LEVELS += [
+    ("tlm_l2_05", level(
+        "Level 5: push the box against the step onto the button so that the gate opens, fetch"
+        " the pieces behind it, then tap the four chickens that come down the step so that they"
+        " leap the gap to the door.",
+        [floor(LOW, x1=80), [(126, F), (380, F), (380, MID), (520, MID), (520, BOTTOM),
+                             (126, BOTTOM)]],
+        [("hero", (240, F)), *flock(386, 408, 430, 448, bottom=MID, left=True),
+         ("door", (20, LOW)), ("box", (290, F, 32)), ("button", (340, F, 40, 1)),
+         ("gate", (210, F - 80, 16, 80, 1, 0, 2.5)), ("tolmoblocker", (126, F - 120, 8, 120)),
+         piece_on(146, F), piece_on(186, F)],
+        [rope(130, F - 56), *bushes((60, LOW), (440, MID)), *grass((160, F), (250, F),
+                                                              (400, MID)), light(103, 200)])),
+    ("tlm_l2_06", level(
+        "Level 6: a chain of four flutes takes the lone chicken from the high floor down, across"
+        " and back; float the magic box at the last flute's mouth as it comes out, not before.",
+        [[(-40, TOP), (140, TOP), (140, 210), (188, 210), (188, F), (520, F), (520, BOTTOM),
+          (-40, BOTTOM)],
+         [(264, SHELF), (424, SHELF), (424, SHELF + 16), (264, SHELF + 16)],
+         [(472, SHELF - 60), (520, SHELF - 60), (520, F), (472, F)]],
+        [("hero", (214, F)), ("chicken", (12, TOP, False)), ("door", (206, F)),
+         ("magicbox", (256, F, 40)), ("tolmoblocker", (296, F - 120, 6, 120)),
+         ("flute", (140, TOP, 48, 100, "number:1;target:2")),
+         ("flute", (264, SHELF - 48, 160, 48, "number:2;target:3;orientation:1")),
+         ("flute", (424, SHELF, 48, F - SHELF, "number:3;target:4")),
+         ("flute", (302, F - 48, 120, 48, "number:4;target:1;orientation:3;canFlipChicken:1")),
+         piece_on(196, F), piece_on(276, F)],
+        [rope(299, F - 56), *bushes((100, TOP), (330, SHELF)), *grass((30, TOP), (60, TOP)),
+         light(230, 140)])),
+    ("tlm_l2_07", level(
+        "Level 7: eight chickens walk left at the pit under the geyser; rub the hero across the"
+        " stone so that the geyser bursts before they get there and lifts them to the door on"
+        " the ledge; the hero rides it up for the pieces.",
+        [[(-40, MID), (180, MID), (180, BOTTOM), (-40, BOTTOM)],
+         [(240, F), (520, F), (520, BOTTOM), (240, BOTTOM)]],
+        [("hero", (320, F)), *flock(384, 396, 408, 420, 432, 440, 444, 448, left=True),
+         ("door", (40, MID)), ("geyser", (180, 110, 80, 200)), ("stone", (270, F, 40, 20)),
+         piece_on(16, MID), piece_on(140, MID)],
+        [*bushes((100, MID), (330, F)), *grass((20, MID), (400, F), (460, F)), light(210, 100)])),
+    ("tlm_l2_08", level(
+        "Level 8: ten chickens walk left along the shelf towards the plank; the hero stands on"
+        " the button to slide the trapdoor open while they drop through, then races them to the"
+        " hole before the door; the pieces lie past the button.",
+        [floor(pits=[hole(80), (380, 420, 8, 10)]),
+         [(140, MID), (200, MID), (200, MID + 16), (140, MID + 16)],
+         [(260, MID), (520, MID), (520, MID + 16), (260, MID + 16)]],
+        [("hero", (330, F)),
+         *flock(*range(290, 370, 8), bottom=MID, left=True),
+         ("door", (16, F)), ("wood", (140, MID, 16, 44)),
+         ("gate", (200, MID, 60, 12, 1, 1.6, 0)), ("button", (380, F + 8, 40, 1)),
+         piece_on(446, F), piece_on(466, F)],
+        [*bushes((160, F), (300, MID)), *grass((240, F), (470, MID)), light(170, 150)])),
+]
