@@ -8,6 +8,7 @@
 #include "TQGameKit/physics/TQB2DebugDrawNode.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "desktop/DesktopPlatformBridge.h"
+#include "desktop/LayoutCheck.h"
 #include "desktop/StopSignals.h"
 #include "desktop/WindowHost.h"
 #include "engine/base/Log.h"
@@ -177,6 +178,37 @@ void DesktopHost::addFrameStats() {
     stats.vertices += frame.vertices;
 }
 
+void DesktopHost::takeScreenshot(const HostScreenshot& shot, bool& written) {
+    engine::Screenshot picture;
+    if (!picture.capture(glRenderer->getViewport()) || !picture.saveToFile(shot.path)) {
+        engine::log(engine::LogLevel::Error, "tlm: screenshot %s at frame %ld not written",
+                    shot.path.c_str(), shot.frame);
+        written = false;
+        return;
+    }
+    // A picture of one colour shows nothing: the screen was not drawn.
+    const std::vector<uint8_t>& pixels = picture.getPixels();
+    bool uniform = true;
+    for (size_t i = 4; i + 3 < pixels.size() && uniform; i += 4) {
+        uniform =
+            pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
+    }
+    uniformShots += uniform ? 1 : 0;
+    shots.push_back({{"path", shot.path}, {"frame", shot.frame}, {"uniform", uniform}});
+}
+
+void DesktopHost::recordLayout(long frame) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size window = director->getWinSize();
+    const std::vector<LayoutCheck::Label> labels =
+        LayoutCheck::collect(director->getRunningScene(), window);
+    const std::vector<std::string> found = LayoutCheck::problems(labels, window);
+    layoutProblems += found.size();
+    nlohmann::json entry = LayoutCheck::toJson(labels, found);
+    entry["frame"] = frame;
+    layouts.push_back(entry);
+}
+
 int DesktopHost::runHeadless() {
     if (!prepareLevelRun()) {
         return 2;
@@ -199,19 +231,27 @@ int DesktopHost::runHeadless() {
            getStopSignal() == 0) {
         taps.beforeFrame(framesRun);
         levelRun->beforeFrame();
+        // Only the frames pictured go through GL (slow off-screen); the others are recorded.
+        if (glRenderer) {
+            bool pictured = false;
+            for (const HostScreenshot& shot : options.screenshots) {
+                pictured = pictured || shot.frame == framesRun;
+            }
+            director->setRenderer(pictured ? static_cast<engine::Renderer*>(glRenderer.get())
+                                           : renderer.get());
+        }
         director->mainLoop(kFrameSeconds);
         afterFrame();
         levelRun->afterFrame();
         levelOver = options.stopAtEnd && TLMLevelRun::isLevelOver();
         for (const HostScreenshot& shot : options.screenshots) {
-            if (shot.frame != framesRun) {
-                continue;
+            if (shot.frame == framesRun) {
+                takeScreenshot(shot, screenshotsWritten);
             }
-            engine::Screenshot picture;
-            if (!picture.capture(glRenderer->getViewport()) || !picture.saveToFile(shot.path)) {
-                engine::log(engine::LogLevel::Error, "tlm: screenshot %s at frame %ld not written",
-                            shot.path.c_str(), shot.frame);
-                screenshotsWritten = false;
+        }
+        for (long frame : options.layoutFrames) {
+            if (frame == framesRun) {
+                recordLayout(frame);
             }
         }
         ++framesRun;
@@ -297,6 +337,16 @@ void DesktopHost::printReport(long framesRun) const {
     averages["blendChanges"] = stats.blendChanges / frames;
     averages["vertices"] = stats.vertices / frames;
     report["renderer"] = averages;
+    // Draw commands the GL renderer refused (malformed, or a texture it could not make).
+    report["rejectedCommands"] = glRenderer ? glRenderer->getRejectedCommands() : 0;
+    if (!options.screenshots.empty()) {
+        report["screenshots"] = shots;
+        report["uniformScreenshots"] = uniformShots;
+    }
+    if (!options.layoutFrames.empty()) {
+        report["layout"] = layouts;
+        report["layoutProblems"] = layoutProblems;
+    }
     // Bytes of texture pixels held in memory and on the GPU (0 without a GL renderer).
     const engine::GLRenderer* gl = glRenderer ? glRenderer.get() : nullptr;
     if (!gl && window) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <memory>
 
@@ -52,6 +54,8 @@ class DesktopHost {
     // After every frame: statistics, and the debug-draw node of the current level when on.
     void afterFrame();
     void addFrameStats();
+    void recordLayout(long frame);
+    void takeScreenshot(const HostScreenshot& shot, bool& written);
     void printReport(long framesRun) const;
 
     HostOptions options;
@@ -62,6 +66,12 @@ class DesktopHost {
     std::unique_ptr<engine::GLRenderer> glRenderer;
     std::unique_ptr<WindowHost> window;
     StatsTotals stats;
+    // The "layout" of the report (--layout-at) and the number of faults found in it.
+    nlohmann::json layouts = nlohmann::json::array();
+    size_t layoutProblems = 0;
+    // The "screenshots" of the report: each picture written and whether it is one colour only.
+    nlohmann::json shots = nlohmann::json::array();
+    size_t uniformShots = 0;
     unsigned lastCountedFrame = 0;
     std::unique_ptr<DesktopPlatformBridge> bridge;
     // The level of --level (or the one played), its replay and its recording.

@@ -96,6 +96,8 @@ const char* hostUsage() {
            "  --screenshot FILE --at FRAME\n"
            "                    headless: write the picture after frame FRAME (from 0) as PNG;\n"
            "                    repeatable\n"
+           "  --layout-at FRAME headless: the labels after frame FRAME and their layout faults in\n"
+           "                    the report; repeatable\n"
            "  --debug-draw      draw the physics shapes over the game (F3 in the window)\n"
            "  --level NAME      start in the level NAME (a level of the resources or a path\n"
            "                    to an .svg or .svgz file)\n"
@@ -161,6 +163,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = error.empty() ? "--at needs a frame number of 0 or more" : error;
                 return false;
             }
+        } else if (arg == "--layout-at") {
+            long frame = 0;
+            if (!value(text) || !parseLong(text, 0, frame)) {
+                error = error.empty() ? "--layout-at needs a frame number of 0 or more" : error;
+                return false;
+            }
+            options.layoutFrames.push_back(frame);
         } else if (arg == "--size") {
             if (!value(text) || !parseSize(text, options.frameSize)) {
                 error = error.empty() ? "--size needs WIDTHxHEIGHT in pixels, e.g. 960x640" : error;
@@ -194,6 +203,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (options.noDraw && (!options.headless || !options.screenshots.empty())) {
         error = "--no-draw is for --headless runs without --screenshot";
+        return false;
+    }
+    if (!options.layoutFrames.empty() && !options.headless) {
+        error = "--layout-at works with --headless";
         return false;
     }
     for (const HostScreenshot& shot : options.screenshots) {

@@ -25,6 +25,10 @@ struct HostOptions {
     bool help = false;
     // Headless only: PNG pictures through an off-screen GL context (no GL without them).
     std::vector<HostScreenshot> screenshots;
+    // Headless: after each of these frames the report's "layout" gets the labels on screen and
+    // what is wrong with their layout (text over text, out of its button or the window, too
+    // small).
+    std::vector<long> layoutFrames;
     // The physics debug drawing starts switched on (F3 switches it in the window).
     bool debugDraw = false;
     // Start straight in this level (a level name of the resources or a path to an .svg/.svgz).
