@@ -12,6 +12,7 @@
 #include "engine/actions/ActionMove.h"
 #include "engine/actions/Sequence.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -39,6 +40,12 @@ TQSocialGamingNotification* TQSocialGamingNotification::createWithTitle(
     return engine::createAutoreleased(
         new TQSocialGamingNotification(),
         [&](TQSocialGamingNotification* n) { return n->initWithTitle(title, text, pictureFrame); });
+}
+
+void TQSocialGamingNotification::preloadResources() {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheetFile);
+    engine::TextureCache::getInstance()->addImage(TQScale9Sprite::kPictureFile);
+    TQTextLabels::preloadFonts();
 }
 
 bool TQSocialGamingNotification::initWithTitle(const std::string& title, const std::string& text,

@@ -22,6 +22,9 @@ class TQSocialGamingNotification : public TQQueueObject {
                                                        const std::string& picture);
     bool initWithTitle(const std::string& title, const std::string& text,
                        const std::string& picture);
+    // Loads what a pop-up shows (the pictures' sheet, the frame's picture, the fonts) now, with
+    // a scene, so that one made in play reads no file.
+    static void preloadResources();
 
     void startActivation() override;
     void hide();

@@ -20,3 +20,12 @@ void TQTextLabels::setString(engine::Node* label, const std::string& text) {
         l->setString(text);
     }
 }
+
+void TQTextLabels::preloadFonts() {
+    TQTextManager* texts = TQTextManager::sharedManager();
+    if (texts->currentAlphabetIsTTF()) {
+        return;
+    }
+    engine::LabelBMFont::preloadFont(texts->getTitleFont());
+    engine::LabelBMFont::preloadFont(texts->getTextFont());
+}

@@ -22,4 +22,7 @@ class TQTextLabels {
     }
     // Changes the text of a label made here; nothing for other nodes.
     static void setString(engine::Node* label, const std::string& text);
+    // Loads the title and text fonts of the current alphabet (nothing for system fonts), so that
+    // labels made later read no file.
+    static void preloadFonts();
 };

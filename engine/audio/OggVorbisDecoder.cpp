@@ -12,6 +12,8 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
+#include "engine/base/FileReadLog.h"
+
 namespace engine {
 
 struct OggVorbisDecoder::Stream {
@@ -197,6 +199,7 @@ OggVorbisDecoder::~OggVorbisDecoder() {
 
 bool OggVorbisDecoder::open(const std::string& path, std::string& error) {
     close();
+    FileReadLog::note(path);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = errno == ENOENT ? "file not found"

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "engine/base/FileReadLog.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -439,6 +440,7 @@ PlistResult PropertyList::parse(std::string_view text) {
 
 PlistResult PropertyList::readFile(const std::string& path) {
     PlistResult result;
+    FileReadLog::note(path);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         result.error = "'" + path + "': cannot open: " + std::strerror(errno);

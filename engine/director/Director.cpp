@@ -1,5 +1,6 @@
 #include "engine/director/Director.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -253,11 +254,14 @@ void Director::mainLoop(float dt) {
         endRequested = true;
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     dispatchQueuedInput();
     scheduler->update(dt);
     if (nextScene) {
         setNextScene();
     }
+    const Clock::time_point drawStart = Clock::now();
     if (renderer) {
         renderer->beginFrame(FrameSetup{clearColor, frameSize, winSize});
         if (runningScene) {
@@ -265,8 +269,11 @@ void Director::mainLoop(float dt) {
         }
         renderer->endFrame();
     }
+    const Clock::time_point drawEnd = Clock::now();
     AutoreleasePool::current().drain();
     ++totalFrames;
+    const std::chrono::duration<double> outside = (drawStart - start) + (Clock::now() - drawEnd);
+    lastFrameUpdateSeconds = outside.count();
 }
 
 Scheduler* Director::getScheduler() const {

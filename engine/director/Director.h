@@ -86,6 +86,9 @@ class Director {
     void end();
     bool isEndRequested() const { return endRequested; }
     unsigned getTotalFrames() const { return totalFrames; }
+    // Wall-clock seconds the last frame spent outside drawing (input, scheduler, scene switch,
+    // autorelease pool): the game's own work, whatever the renderer costs.
+    double getLastFrameUpdateSeconds() const { return lastFrameUpdateSeconds; }
 
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -161,6 +164,7 @@ class Director {
     bool endPending = false;
     bool endRequested = false;
     unsigned totalFrames = 0;
+    double lastFrameUpdateSeconds = 0;
 };
 
 }  // namespace engine

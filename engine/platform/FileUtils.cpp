@@ -14,6 +14,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/base/FileReadLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/PropertyList.h"
 
@@ -221,6 +222,7 @@ bool FileUtils::getContents(const std::string& filename, std::string& out,
         }
         return false;
     }
+    FileReadLog::note(path);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         if (error != nullptr) {

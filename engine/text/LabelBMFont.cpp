@@ -57,6 +57,14 @@ bool LabelBMFont::initWithString(const std::string& value, const std::string& fi
     return true;
 }
 
+void LabelBMFont::preloadFont(const std::string& file) {
+    if (BMFontConfiguration* font = BMFontConfiguration::getCached(file)) {
+        for (const std::string& page : font->getPages()) {
+            TextureCache::getInstance()->addImage(page);
+        }
+    }
+}
+
 void LabelBMFont::setString(const std::string& value) {
     if (value != text) {
         text = value;

@@ -28,6 +28,9 @@ class LabelBMFont : public Node, public LabelProtocol {
     bool initWithString(const std::string& text, const std::string& fntFile, float width,
                         TextAlignment alignment);
     ~LabelBMFont() override;
+    // Loads the font's description and page pictures now (with a scene), so that no label made
+    // later in play reads a file.
+    static void preloadFont(const std::string& fntFile);
 
     void setString(const std::string& text) override;
     const std::string& getString() const override { return text; }

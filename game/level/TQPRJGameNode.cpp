@@ -11,6 +11,7 @@
 #include "TQGameKit/physics/TQB2Node.h"
 #include "TQGameKit/services/TQAnalytics.h"
 #include "TQGameKit/services/TQAudioEngine.h"
+#include "TQGameKit/services/TQSocialGamingNotification.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "TQGameKit/sprites/TQSpriteOpaque.h"
 #include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
@@ -234,6 +235,8 @@ void TQPRJGameNode::prjPreloadResources() {
     frames->addSpriteFramesWithFile("tlm_tolmo.plist");
     frames->addSpriteFramesWithFile("tlm_ais.plist");
     frames->addSpriteFramesWithFile("tlm_objs.plist");
+    // A win can bring an achievement's pop-up: what it shows is loaded with the level.
+    TQSocialGamingNotification::preloadResources();
 }
 
 void TQPRJGameNode::prjLoadGraphics() {

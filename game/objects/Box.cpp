@@ -7,6 +7,7 @@
 
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2GameNode.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/objects/TLMCrate.h"
 #include "game/objects/TLMObjectSupport.h"
@@ -27,6 +28,8 @@ bool Box::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     }
     objectType = kTLMObjectTypeBox;
     setUpCrate(*this, kFrameName, kCornerCutX, kCornerCutY, kGravityScale);
+    // Read with the level, not in the frame the box breaks.
+    engine::EmitterCache::preload({kExplosionFile});
     // Heavier with its size.
     setB2Density(getScale());
     active = true;

@@ -15,6 +15,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSprite.h"
 #include "engine/actions/Actions.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -93,6 +94,8 @@ bool Chicken::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     gfxPreferredParent = kGfxParentCharacters;
     spriteUpdateMode = kSpriteFollowsBody;
     engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);
+    // Both emitters are read with the level, not when the chicken first runs.
+    engine::EmitterCache::preload({kZzzEmitterFile, kSweatEmitterFile});
 
     setTexture(engine::TextureCache::getInstance()->addImage(kTextureFile));
     setDisplayFrameWithPrefix(kPrefixChickenLegs, 0);

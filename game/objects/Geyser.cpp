@@ -12,6 +12,7 @@
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSpriteOpaque.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/objects/TLMCollisionFilter.h"
 #include "game/objects/TLMObjectSupport.h"
@@ -75,6 +76,8 @@ bool Geyser::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     }
 
     useObjectsTexture(*this);
+    // Read with the level, not at the first splash.
+    engine::EmitterCache::preload({kSplashFile});
     setDisplayFrameWithPrefix(kPrefixGeyserBack, 0);
     setVisible(false);
     setAnchorPoint(engine::Vec2(0.5f, 0.0f));

@@ -12,6 +12,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/ui/ShakeAction.h"
 #include "engine/actions/Actions.h"
+#include "engine/particles/EmitterCache.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/objects/Geyser.h"
 #include "game/objects/TLMObjectSupport.h"
@@ -77,6 +78,8 @@ bool Geysersource::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     scheduleUpdateWithPriority(kUpdatePriority);
 
     sourcePosition = body->GetPosition();
+    // The rocks are read with the level, not at the third crossing.
+    engine::EmitterCache::preload({kRocksEmitterFile});
     sourceEmitter = engine::ParticleSystem::create(kSourceEmitterFile);
     if (sourceEmitter && gameNode != nullptr) {
         sourceEmitter->setPosition(getPosition());

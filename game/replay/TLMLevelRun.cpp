@@ -2,6 +2,8 @@
 
 #include <box2d/b2_body.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "TQGameKit/application/TQGKGameManager.h"
 #include "TQGameKit/physics/TQB2Node.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
+#include "engine/base/FileReadLog.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -77,6 +80,8 @@ bool TLMLevelRun::isLevelOver() {
 
 void TLMLevelRun::beforeFrame() {
     TQPRJGameNode* level = getRunningLevel();
+    filesReadBeforeFrame = engine::FileReadLog::getCount();
+    frameInLevel = level != nullptr;
     if (level == nullptr) {
         return;
     }
@@ -90,9 +95,42 @@ void TLMLevelRun::beforeFrame() {
 }
 
 void TLMLevelRun::afterFrame() {
+    if (frameInLevel) {
+        frameSeconds.push_back(engine::Director::getInstance()->getLastFrameUpdateSeconds());
+        const unsigned long read = engine::FileReadLog::getCount() - filesReadBeforeFrame;
+        if (read > 0) {
+            filesReadInPlay += read;
+            const std::vector<std::string> recent = engine::FileReadLog::getRecentPaths();
+            const size_t kept = std::min<size_t>(read, recent.size());
+            filesReadInPlayPaths.insert(filesReadInPlayPaths.end(), recent.end() - kept,
+                                        recent.end());
+            if (filesReadInPlayPaths.size() > engine::FileReadLog::kRecentPaths) {
+                filesReadInPlayPaths.erase(
+                    filesReadInPlayPaths.begin(),
+                    filesReadInPlayPaths.end() - engine::FileReadLog::kRecentPaths);
+            }
+        }
+    }
+    frameInLevel = false;
     if (levelFrame >= 0) {
         ++levelFrame;
     }
+}
+
+void TLMLevelRun::addFrameTimesToReport(nlohmann::json& report) const {
+    std::vector<double> sorted = frameSeconds;
+    std::sort(sorted.begin(), sorted.end());
+    const auto micros = [](double seconds) { return std::round(seconds * 1.0e7) / 10.0; };
+    nlohmann::json times = {{"frames", frameSeconds.size()}};
+    if (!sorted.empty()) {
+        const size_t n = sorted.size();
+        const auto slowest = std::max_element(frameSeconds.begin(), frameSeconds.end());
+        times["medianUs"] = micros(sorted[(n - 1) / 2]);
+        times["p99Us"] = micros(sorted[(n * 99 + 99) / 100 - 1]);
+        times["slowestUs"] = micros(*slowest);
+        times["slowestFrame"] = slowest - frameSeconds.begin();
+    }
+    report["frameTimes"] = times;
 }
 
 void TLMLevelRun::deliver(const TLMReplayInput& input, TQPRJGameNode* level) const {
@@ -155,6 +193,9 @@ void TLMLevelRun::addToReport(nlohmann::json& report) const {
         {"retries", temporary->getTempInt(TQPRJHUD::kRetriesKey)},
         {"helpOfferRetries", temporary->getTempInt(TQPRJHUD::kHelpOfferRetriesKey)},
         {"titlePage", temporary->getTempInt(TQPRJHUD::kTitlePageKey)}};
+    report["filesReadInPlay"] = filesReadInPlay;
+    report["filesReadInPlayPaths"] = filesReadInPlayPaths;
+    addFrameTimesToReport(report);
     if (level == nullptr) {
         report["level"] = "";
         report["state"] = "none";

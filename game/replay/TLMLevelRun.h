@@ -31,7 +31,8 @@ class TLMLevelRun {
     static TQPRJGameNode* getRunningLevel();
     // Before each frame: the inputs of the level frame about to run go to the director.
     void beforeFrame();
-    // After each frame: one more level frame once the level runs.
+    // After each frame: one more level frame once the level runs, with the frame's time outside
+    // drawing and the files it read.
     void afterFrame();
     // Level frames run so far; -1 until the level runs.
     long getLevelFrame() const { return levelFrame; }
@@ -48,7 +49,11 @@ class TLMLevelRun {
     // "bodies" (every object's body position in metres, in registry order), and "records", what
     // the settings store holds for the level ("plays", "wins", "stars", "next", "nextUnlocked"),
     // "hud", what the level's HUD shows, and "temporary" {retries, helpOfferRetries, titlePage},
-    // the temporary values that outlive a level scene (reported without a level too).
+    // the temporary values that outlive a level scene (reported without a level too);
+    // "filesReadInPlay", the files opened in the level's frames (0: everything it needed was
+    // loaded with it), with "filesReadInPlayPaths", the last of them; and "frameTimes" {frames,
+    // medianUs, p99Us, slowestUs, slowestFrame}, wall-clock figures of the level's frames outside
+    // drawing (they differ from run to run, unlike the rest).
     void addToReport(nlohmann::json& report) const;
     static const char* stateName(uint32_t state);
 
@@ -60,7 +65,16 @@ class TLMLevelRun {
     // bonusLetter (the badge's letter, "" without a badge)}}.
     static void addHudToReport(const TQPRJGameNode* level, nlohmann::json& report);
 
+    void addFrameTimesToReport(nlohmann::json& report) const;
+
     std::vector<TLMReplayInput> inputs;
     size_t nextInput = 0;
     long levelFrame = -1;
+    // The frame about to run is one of the running level's.
+    bool frameInLevel = false;
+    unsigned long filesReadBeforeFrame = 0;
+    unsigned long filesReadInPlay = 0;
+    std::vector<std::string> filesReadInPlayPaths;
+    // Seconds outside drawing of each level frame, by level frame.
+    std::vector<double> frameSeconds;
 };
