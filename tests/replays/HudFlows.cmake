@@ -13,7 +13,7 @@ function(tlm_hud_win_screen name level replay stars pieces chickens shown)
     list(GET counts 1 total)
     tlm_replay_test(hud_flow_${name} 0
         "\"endScreen\":\"win\"[^}]*\"next\":true[^}]*\"starsShown\":${stars},\"tutorial\":\"\",\"winScreen\":{\"bonusLetter\":\"\",\"chickens\":${chickens},\"puzzles\":\"${pieces}\",\"stars\":\\[${shown}\\]}}.*\"puzzles\":{\"collected\":${collected},\"total\":${total}},\"records\":{[^}]*\"stars\":${stars},\"wins\":1}.*\"stars\":${stars},\"state\":\"won\""
-        ARGS --headless --level ${level} --replay ${replay} --frames 900 --report)
+        ARGS --headless --level ${level} --replay ${replay} --frames 1000 --report)
 endfunction()
 
 tlm_hud_win_screen(two_stars tlm_l1_06.svg ${TLM_HUD_FLOWS}/l1_06_two_stars.replay 2 1/2 1

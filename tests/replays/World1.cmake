@@ -36,9 +36,9 @@ tlm_world1_level(03 THREE l1_03_three_stars.replay ONE l1_03_one_star.replay
 tlm_world1_level(04 THREE l1_04_three_stars.replay ONE l1_04_one_star.replay
     GRAB grab_hero_at_96_150.replay PIECES 2 CHICKENS 4)
 tlm_world1_level(05 THREE l1_05_three_stars.replay ONE l1_05_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
+    GRAB grab_hero_at_92_114_after_the_tutorial.replay PIECES 2 CHICKENS 5)
 tlm_world1_level(06 THREE l1_06_three_stars.replay ONE l1_06_one_star.replay
-    GRAB grab_hero_at_82.replay PIECES 2 CHICKENS 3)
+    GRAB grab_hero_at_380_44.replay PIECES 2 CHICKENS 6)
 tlm_world1_level(07 THREE l1_07_three_stars.replay ONE l1_07_one_star.replay
     GRAB grab_hero_at_112.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(08 THREE l1_08_three_stars.replay ONE l1_08_one_star.replay
