@@ -82,7 +82,6 @@ LEVELS = [
     ("tlm_l1_02", dict(
         teaches="Level 2: the hero drops into the hole so that the chickens walk over its head;"
                 " one piece waits at the far end of the block, one on the way down.",
-        tuto=1,
         ground=[[(-40, 280), *hole(160, 280), (300, 280), (300, 140), (520, 140), (520, BOTTOM),
                  (-40, BOTTOM)]],
         objects=[("hero", (410, 140)), *chickens(140, 330, 370, left=True), ("door", (40, 280)),
@@ -122,7 +121,7 @@ LEVELS += [
                 " seconds; tapped chickens then run through and leap the chasm.",
         tuto=3,
         ground=[shelf(-40, 190, 130), terrain((-40, 220), end=350), terrain((396, 252))],
-        objects=[("hero", (80, 220)), *chickens(130, 8, 46, 84, 122, 160), ("door", (430, 252)),
+        objects=[("hero", (80, 220)), *chickens(130, 10, 47, 84, 122, 160), ("door", (430, 252)),
                  ("magicbox", (270, 220, 40)), ("piece", (24, 206)), ("piece", (326, 206))],
         deco=[*deco(130, ("grass", 60), ("grass", 120, 1)), *deco(220, ("bush", 90), ("tree", 200, 1)),
               *deco(252, ("grass", 410)), ("tlm_deco_light_e0002.png", 320, 150)],

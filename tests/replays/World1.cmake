@@ -69,3 +69,13 @@ if(Python3_Interpreter_FOUND)
             COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/assets/levels/${script}.py --check)
     endforeach()
 endif()
+
+# The level lab's standards (assets/levels/README.md) for the remade levels of world 1, each
+# with its committed 3-star replay: robust under a player's slack, no trivial win from level 3
+# on, everything on screen, pieces, likeness and tutorial.
+foreach(level 01 02 03 04 05 06)
+    add_test(NAME tlm_world1_${level}_lab_strict
+        COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
+            --replay ${world1}/l1_${level}_three_stars.replay --strict --workers 1 --no-windows
+            --out ${CMAKE_CURRENT_BINARY_DIR}/lab_world1_${level})
+endforeach()
