@@ -76,6 +76,6 @@ endif()
 foreach(level 01 02 03 04 05 06)
     add_test(NAME tlm_world1_${level}_lab_strict
         COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
-            --replay ${world1}/l1_${level}_three_stars.replay --strict --workers 1 --no-windows
+            --replay ${world1}/l1_${level}_three_stars.replay --strict --workers 2 --no-windows
             --out ${CMAKE_CURRENT_BINARY_DIR}/lab_world1_${level})
 endforeach()
