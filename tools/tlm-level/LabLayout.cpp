@@ -105,6 +105,35 @@ bool insideGround(const std::vector<Edge>& ground, const engine::Vec2& p) {
     return inside;
 }
 
+std::vector<Edge> walkedEdges(const std::vector<Edge>& ground) {
+    std::vector<Edge> walked;
+    for (const Edge& e : ground) {
+        Edge cut = e;
+        if (cut.a.x > cut.b.x) {
+            std::swap(cut.a, cut.b);
+        }
+        const float dx = cut.b.x - cut.a.x;
+        const float dy = cut.b.y - cut.a.y;
+        if (dx <= 0.5f || std::fabs(dy) >= dx) {
+            continue;
+        }
+        const engine::Vec2 middle = (cut.a + cut.b) * 0.5f;
+        if (insideGround(ground, middle + engine::Vec2(0.0f, 2.0f)) ||
+            !insideGround(ground, middle - engine::Vec2(0.0f, 2.0f))) {
+            continue;
+        }
+        const float left = std::max(cut.a.x, kVisible.getMinX());
+        const float right = std::min(cut.b.x, kVisible.getMaxX());
+        if (right - left <= 0.5f) {
+            continue;
+        }
+        const float slope = dy / dx;
+        walked.push_back({engine::Vec2(left, cut.a.y + (left - cut.a.x) * slope),
+                          engine::Vec2(right, cut.a.y + (right - cut.a.x) * slope)});
+    }
+    return walked;
+}
+
 Layout read(const LevelRecord& record) {
     Layout layout;
     if (record.gameConfig) {
@@ -141,32 +170,7 @@ Layout read(const LevelRecord& record) {
         }
         layout.objects.push_back(object);
     }
-    // Walked edges: open above, closed below, flatter than 45 degrees, within the screen's
-    // width.
-    for (const Edge& e : layout.ground) {
-        Edge cut = e;
-        if (cut.a.x > cut.b.x) {
-            std::swap(cut.a, cut.b);
-        }
-        const float dx = cut.b.x - cut.a.x;
-        const float dy = cut.b.y - cut.a.y;
-        if (dx <= 0.5f || std::fabs(dy) >= dx) {
-            continue;
-        }
-        const engine::Vec2 middle = (cut.a + cut.b) * 0.5f;
-        if (insideGround(layout.ground, middle + engine::Vec2(0.0f, 2.0f)) ||
-            !insideGround(layout.ground, middle - engine::Vec2(0.0f, 2.0f))) {
-            continue;
-        }
-        const float left = std::max(cut.a.x, kVisible.getMinX());
-        const float right = std::min(cut.b.x, kVisible.getMaxX());
-        if (right - left <= 0.5f) {
-            continue;
-        }
-        const float slope = dy / dx;
-        layout.walked.push_back({engine::Vec2(left, cut.a.y + (left - cut.a.x) * slope),
-                                 engine::Vec2(right, cut.a.y + (right - cut.a.x) * slope)});
-    }
+    layout.walked = walkedEdges(layout.ground);
     return layout;
 }
 

@@ -50,6 +50,10 @@ struct Layout {
 // A layout from a level read into the game scene (LevelLoader::loadInGame).
 Layout read(const LevelRecord& record);
 
+// The ground edges a chicken or the hero can walk on: open above, closed below, flatter than 45
+// degrees; cut to the screen's width.
+std::vector<Edge> walkedEdges(const std::vector<Edge>& ground);
+
 // Whether design point `p` lies inside the ground (even-odd over the ground's edges).
 bool insideGround(const std::vector<Edge>& ground, const engine::Vec2& p);
 

@@ -269,10 +269,10 @@ std::string levelFileOf(const World& world, const std::string& name) {
     return "";
 }
 
-// A level's committed replays, by the rule of assets/levels/README.md: for tlm_l<W>_<NN>.svg,
-// l<W>_<NN>_three_stars.replay and l<W>_<NN>_one_star.replay in the --replays folders, in
-// replays/ beside the world list, then in the tree's tests/fixtures/world<W> and
-// tests/fixtures/world<W>_bonus.
+// A level's committed replays, by the rule of the README: for tlm_l<W>_<NN>.svg,
+// l<W>_<NN>_three_stars.replay and l<W>_<NN>_one_star.replay of the first folder holding the
+// three-star one among the --replays folders, replays/ beside the world list, and the tree's
+// tests/fixtures/world<W> and tests/fixtures/world<W>_bonus.
 std::vector<std::string> committedReplays(const std::string& levelFile,
                                           const std::vector<std::string>& extraDirs,
                                           const std::string& plist) {
@@ -292,16 +292,19 @@ std::vector<std::string> committedReplays(const std::string& levelFile,
         dirs.push_back(fs::path(root) / "tests/fixtures" / ("world" + world));
         dirs.push_back(fs::path(root) / "tests/fixtures" / ("world" + world + "_bonus"));
     }
+    // The first folder holding the three-star replay is the level's: its replays only.
     std::vector<std::string> found;
     std::error_code error;
-    for (const char* suffix : {"_three_stars.replay", "_one_star.replay"}) {
-        for (const fs::path& dir : dirs) {
-            const fs::path candidate = dir / (stem + suffix);
-            if (fs::is_regular_file(candidate, error)) {
-                found.push_back(candidate.string());
-                break;
+    for (const fs::path& dir : dirs) {
+        if (!fs::is_regular_file(dir / (stem + "_three_stars.replay"), error)) {
+            continue;
+        }
+        for (const char* suffix : {"_three_stars.replay", "_one_star.replay"}) {
+            if (fs::is_regular_file(dir / (stem + suffix), error)) {
+                found.push_back((dir / (stem + suffix)).string());
             }
         }
+        break;
     }
     return found;
 }
@@ -818,16 +821,28 @@ nlohmann::json labLevel(const Options& options, const LevelContext& level,
     // Likeness.
     std::string nearest;
     double nearestSimilarity = 0.0;
+    std::vector<std::pair<double, std::string>> copies;
     for (const auto& [name, other] : others) {
         const double s = LabLayout::similarity(self.print, other.print);
         if (nearest.empty() || s > nearestSimilarity) {
             nearest = name;
             nearestSimilarity = s;
         }
+        if (s >= kLikenessThreshold) {
+            copies.emplace_back(s, name);
+        }
+    }
+    std::sort(copies.rbegin(), copies.rend());
+    nlohmann::json copiesJson = nlohmann::json::array();
+    std::string copiesText;
+    for (const auto& [s, name] : copies) {
+        copiesJson.push_back({{"level", name}, {"similarity", s}});
+        copiesText += (copiesText.empty() ? "" : ", ") + name + " (" + fixed(s, 2) + ")";
     }
     report["likeness"] = {{"nearest", nearest},
                           {"similarity", nearestSimilarity},
                           {"threshold", kLikenessThreshold},
+                          {"copies", copiesJson},
                           {"compared", others.size()}};
 
     // Stars.
@@ -962,11 +977,8 @@ nlohmann::json labLevel(const Options& options, const LevelContext& level,
     }
     {
         std::string why;
-        if (!framingFaults.empty()) {
-            why = framingFaults.front().what + ": " + framingFaults.front().why;
-            if (framingFaults.size() > 1) {
-                why += " (and " + std::to_string(framingFaults.size() - 1) + " more)";
-            }
+        for (const LabLayout::FramingFault& f : framingFaults) {
+            why += (why.empty() ? "" : "; ") + f.what + ": " + f.why;
         }
         if (solutionOutside > 0) {
             why += std::string(why.empty() ? "" : "; ") + std::to_string(solutionOutside) +
@@ -977,10 +989,9 @@ nlohmann::json labLevel(const Options& options, const LevelContext& level,
     standard("pieces", self.layout.pieces >= kPiecesNeeded,
              std::to_string(self.layout.pieces) + " puzzle pieces (needs 2)");
     if (!others.empty()) {
-        standard("likeness", nearestSimilarity < kLikenessThreshold,
-                 "its layout is a copy of " + nearest + " (similarity " +
-                     fixed(nearestSimilarity, 2) + ", threshold " + fixed(kLikenessThreshold, 2) +
-                     ")");
+        standard("likeness", copies.empty(),
+                 "its layout is a copy of " + copiesText + " (threshold " +
+                     fixed(kLikenessThreshold, 2) + ")");
     }
     if (tutorialChecked) {
         standard("tutorial", tutorialProblem.empty(), tutorialProblem);
@@ -1071,8 +1082,8 @@ void printSummary(const nlohmann::json& r, std::ostream& out) {
     std::string failed;
     for (const nlohmann::json& s : r["standards"]) {
         if (!s["passed"].get<bool>()) {
-            out << "  FAILED     " << s["name"].get<std::string>() << ": "
-                << s["why"].get<std::string>() << "\n";
+            out << "  FAILED     " << s["name"].get<std::string>() << " (" << name
+                << "): " << s["why"].get<std::string>() << "\n";
         }
     }
     out << "  (" << fixed(r["seconds"], 1) << " s)\n";
@@ -1194,16 +1205,21 @@ int LevelLab::run(const std::vector<std::string>& arguments, const std::string& 
     for (size_t q = 0; q < quarters; ++q) {
         int stars = 0;
         bool opens = true;
+        std::string short3;
         for (size_t i = q * 4; i < std::min(world.normal.size(), q * 4 + 4); ++i) {
             const nlohmann::json* r = find(world.normal[i]);
             const int best = r ? maxStars(*r) : 0;
             stars += best;
-            opens = opens && best == 3;
+            if (best != 3) {
+                opens = false;
+                short3 += (short3.empty() ? "" : ", ") + world.normal[i] + " gives at most " +
+                          std::to_string(best) + (best == 1 ? " star" : " stars");
+            }
         }
         if (q < world.bonus.size()) {
             const nlohmann::json* r = find(world.bonus[q]);
             stars += r && opens ? maxStars(*r) : 0;
-            bonusOpens.push_back({{"bonus", world.bonus[q]}, {"opens", opens}});
+            bonusOpens.push_back({{"bonus", world.bonus[q]}, {"opens", opens}, {"why", short3}});
             everyBonus = everyBonus && opens;
         }
         perQuarter.push_back(stars);
@@ -1297,7 +1313,9 @@ int LevelLab::run(const std::vector<std::string>& arguments, const std::string& 
     out << "\n";
     for (const nlohmann::json& b : bonusOpens) {
         out << "bonus " << b["bonus"].get<std::string>() << ": "
-            << (b["opens"].get<bool>() ? "can open" : "CANNOT open") << "\n";
+            << (b["opens"].get<bool>() ? "can open"
+                                       : "CANNOT open (" + b["why"].get<std::string>() + ")")
+            << "\n";
     }
     for (const nlohmann::json& a : achievements) {
         out << "achievement " << a["id"].get<std::string>() << " (" << a["when"].get<std::string>()
