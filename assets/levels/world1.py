@@ -138,14 +138,16 @@ LEVELS += [
               ("tlm_deco_rope_e0000.png", 236, 278), ("tlm_deco_rope_e0000.png", 304, 278)],
     )),
     ("tlm_l1_07", dict(
-        teaches="Level 7: a box pushed onto the button holds the gate while the hero fills"
-                " the hole.",
-        ground=[flat((336, 362, 28))],
-        objects=[("hero", (100, FLOOR)), *flock(150, 180, 210), ("door", (420, FLOOR)),
-                 ("button", (4, FLOOR, 40, 1)), ("box", (56, FLOOR, 32)),
-                 ("gate", (290, FLOOR - 80, 16, 80, 1, 0, 2.5)),
-                 ("piece", (466, FLOOR - 14))],
-        deco=[*trees(130, 390), *bushes(250), *grass(30, 320, 460)],
+        teaches="Level 7: push the box off the ledge onto the button below, where it holds the gate"
+                " open; then run the hero through the gate and down into the hole before the flock.",
+        ground=[shelf(-40, 200, 100), shelf(60, 240, 170), terrain((-40, 230), (340, 270), end=350),
+                [(350, 270), *hole(350, 270), (520, 270), (520, BOTTOM), (350, BOTTOM)]],
+        objects=[("hero", (150, 170)), *chickens(100, 10, 36, 62, 88, 114, 140, 166),
+                 ("door", (404, 270)), ("button", (16, 230, 40, 1)), ("box", (72, 170, 32)),
+                 ("gate", (300, 150, 16, 80, 1, 0, 2.5)),
+                 ("piece", (120, 216)), ("piece", (462, 256))],
+        deco=[*deco(100, ("grass", 40), ("grass", 150, 1)), *deco(170, ("bush", 200, 1)),
+              *deco(230, ("grass", 260)), *deco(270, ("tree", 460, 1))],
     )),
 ]
 

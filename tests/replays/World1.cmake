@@ -40,7 +40,7 @@ tlm_world1_level(05 THREE l1_05_three_stars.replay ONE l1_05_one_star.replay
 tlm_world1_level(06 THREE l1_06_three_stars.replay ONE l1_06_one_star.replay
     GRAB grab_hero_at_380_44.replay PIECES 2 CHICKENS 6)
 tlm_world1_level(07 THREE l1_07_three_stars.replay ONE l1_07_one_star.replay
-    GRAB grab_hero_at_112.replay PIECES 1 CHICKENS 3)
+    GRAB grab_hero_at_162_164.replay PIECES 2 CHICKENS 7)
 tlm_world1_level(08 THREE l1_08_three_stars.replay ONE l1_08_one_star.replay
     GRAB grab_hero_at_172.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(09 THREE l1_09_three_stars.replay ONE l1_09_one_star.replay
@@ -73,7 +73,7 @@ endif()
 # The level lab's standards (assets/levels/README.md) for the remade levels of world 1, each
 # with its committed 3-star replay: robust under a player's slack, no trivial win from level 3
 # on, everything on screen, pieces, likeness and tutorial.
-foreach(level 01 02 03 04 05 06)
+foreach(level 01 02 03 04 05 06 07)
     add_test(NAME tlm_world1_${level}_lab_strict
         COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
             --replay ${world1}/l1_${level}_three_stars.replay --strict --workers 2 --no-windows
