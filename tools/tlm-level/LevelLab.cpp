@@ -500,6 +500,26 @@ nlohmann::json labLevel(const Options& options, const LevelContext& level,
                 others[name] = other;
             }
         }
+    } else {
+        // A level of no world list is compared with the other levels of its folder.
+        std::error_code error;
+        std::vector<fs::path> files;
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(level.path).parent_path(), error)) {
+            const std::string extension = entry.path().extension().string();
+            if ((extension == ".svg" || extension == ".svgz") &&
+                entry.path().filename().string() != level.name) {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        LevelLoader loader(resources);
+        for (const fs::path& file : files) {
+            Static other;
+            if (readStatic(loader, file.string(), {}, other) && other.layout.hasHero) {
+                others[file.filename().string()] = std::move(other);
+            }
+        }
     }
     if (!self.layout.hasHero) {
         err << "tlm-level: " << level.path << ": the level has no hero to play with\n";
