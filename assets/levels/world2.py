@@ -69,43 +69,48 @@ def level(teaches, ground, objects, deco, **extra):
 
 LEVELS = [
     ("tlm_l2_01", level(
-        "World 2, level 1: the flock walks left to the door; the hero fetches the pieces among"
-        " them and drops into the hole before the chickens reach it.",
-        [floor(pits=[hole(200)])],
-        [("hero", (250, F)), *flock(380, 420, left=True), ("door", (30, F)),
-         piece_on(320, F), piece_on(466, F)],
+        "World 2, level 1: the flock comes down the step and walks left to the door; the hero"
+        " fetches the pieces below the step and drops into the hole before the chickens reach it.",
+        [floor(pits=[hole(200)])[:-3] + [(360, F), (360, MID), (520, MID), (520, BOTTOM),
+                                           (-40, BOTTOM)]],
+        [("hero", (250, F)), *flock(384, 430, bottom=MID, left=True), ("door", (30, F)),
+         piece_on(300, F), piece_on(344, F)],
         [*bushes((120, F), (300, F), (450, F)), *grass((60, F), (250, F), (400, F)),
-         light(330, 190)])),
+         light(330, 190)],
+        tuto=1)),
     ("tlm_l2_02", level(
         "Level 2: four chickens on the high floor leap the gap only when tapped; the rope marks"
         " a blocker that keeps the hero on the low floor while it fetches the pieces.",
         [floor(238, x1=240), floor(F, x0=286)],
         [("hero", (360, F)), *flock(40, 80, 120, 160, bottom=238), ("door", (420, F)),
-         ("tolmoblocker", (286, F - 120, 8, 120)), piece_on(306, F), piece_on(466, F)],
+         ("tolmoblocker", (286, F - 120, 8, 120)), piece_on(306, F), piece_on(462, F)],
         [rope(290, F - 56), *bushes((60, 238), (200, 238), (470, F)),
-         *grass((120, 238), (340, F)), light(263, 170)])),
+         *grass((120, 238), (340, F)), light(263, 170)],
+        tuto=2)),
     ("tlm_l2_03", level(
         "Level 3: five chickens wait behind the magic box; the hero must float it and be back"
         " in the hole on the other side before the flock gets there.",
         [floor(pits=[hole(120)])],
         [("hero", (200, F)), *flock(340, 365, 390, 415, 440, left=True), ("door", (30, F)),
-         ("magicbox", (290, F, 40)), piece_on(380, F), piece_on(466, F)],
+         ("magicbox", (290, F, 40)), piece_on(380, F), piece_on(462, F)],
         [*bushes((90, F), (380, F)), *grass((180, F), (250, F), (270, F), (460, F)),
-         light(310, 190)])),
+         light(310, 190)],
+        tuto=3)),
     ("tlm_l2_04", level(
         "Level 4: the flock pushes the box into the slot, whose button opens the gate; then tap"
         " the chickens so that they leap the gap to the low floor, where the hero, kept from the"
         " gap by a blocker, fetches the pieces.",
         [floor(238, x0=200, pits=[(284, 328, 35)]), floor(F, x1=154)],
-        [("hero", (90, F)), *flock(368, 408, 448, bottom=238, left=True), ("door", (30, F)),
+        [("hero", (90, F)), *flock(368, 408, 446, bottom=238, left=True), ("door", (30, F)),
          ("box", (332, 238, 32)), ("button", (286, 238 + 35, 40, 1)),
          ("gate", (240, 238 - 80, 16, 80, 1, 0, 2.5)),
-         ("tolmoblocker", (146, F - 120, 8, 120)), piece_on(16, F), piece_on(136, F)],
+         ("tolmoblocker", (146, F - 120, 8, 120)), piece_on(18, F), piece_on(136, F)],
         [rope(150, F - 56), *bushes((90, F), (300, 238)), *grass((60, F), (230, 238), (460, 238)),
          light(177, 160)])),
 ]
 
 LOW = F + 32  # a floor one drop below the main one
+UP, DOWN = 230, 262  # the floors of level 9, one drop apart
 SHELF = 165  # the shelf of level 6, high enough for a floated box under it
 
 LEVELS += [
@@ -115,7 +120,7 @@ LEVELS += [
         " leap the gap to the door.",
         [floor(LOW, x1=80), [(126, F), (380, F), (380, MID), (520, MID), (520, BOTTOM),
                              (126, BOTTOM)]],
-        [("hero", (240, F)), *flock(386, 408, 430, 448, bottom=MID, left=True),
+        [("hero", (240, F)), *flock(386, 408, 430, 446, bottom=MID, left=True),
          ("door", (20, LOW)), ("box", (290, F, 32)), ("button", (340, F, 40, 1)),
          ("gate", (210, F - 80, 16, 80, 1, 0, 2.5)), ("tolmoblocker", (126, F - 120, 8, 120)),
          piece_on(146, F), piece_on(186, F)],
@@ -143,10 +148,11 @@ LEVELS += [
         " the ledge; the hero rides it up for the pieces.",
         [[(-40, MID), (180, MID), (180, BOTTOM), (-40, BOTTOM)],
          [(240, F), (520, F), (520, BOTTOM), (240, BOTTOM)]],
-        [("hero", (320, F)), *flock(384, 396, 408, 420, 432, 440, 444, 448, left=True),
+        [("hero", (320, F)), *flock(384, 396, 408, 420, 432, 440, 443, 446, left=True),
          ("door", (40, MID)), ("geyser", (180, 110, 80, 200)), ("stone", (270, F, 40, 20)),
-         piece_on(16, MID), piece_on(140, MID)],
-        [*bushes((100, MID), (330, F)), *grass((20, MID), (400, F), (460, F)), light(210, 100)])),
+         piece_on(18, MID), piece_on(140, MID)],
+        [*bushes((100, MID), (330, F)), *grass((20, MID), (400, F), (460, F)), light(210, 100)],
+        tuto=4)),
     ("tlm_l2_08", level(
         "Level 8: ten chickens walk left along the shelf towards the plank; the hero stands on"
         " the button to slide the trapdoor open while they drop through, then races them to the"
@@ -158,6 +164,105 @@ LEVELS += [
          *flock(*range(290, 370, 8), bottom=MID, left=True),
          ("door", (16, F)), ("wood", (140, MID, 16, 44)),
          ("gate", (200, MID, 60, 12, 1, 1.6, 0)), ("button", (380, F + 8, 40, 1)),
-         piece_on(446, F), piece_on(466, F)],
+         piece_on(446, F), piece_on(462, F)],
         [*bushes((160, F), (300, MID)), *grass((240, F), (470, MID)), light(170, 150)])),
+    ("tlm_l2_09", level(
+        "Level 9: the rusher sends six chickens leaping down to the low floor, where the magic box"
+        " in its notch holds them; the hood above keeps it from floating away, so float it only"
+        " once the last one is down, or it drops back in four seconds and shuts the rest out.",
+        [floor(UP, x1=200), floor(DOWN, x0=246, pits=[(310, 350, 12, 12)]),
+         [(296, 166), (364, 166), (364, 228), (357, 228), (357, 182), (303, 182), (303, 228),
+          (296, 228)]],
+        [("hero", (356, DOWN)), *flock(10, 40, 70, 100, 130, 160, bottom=UP),
+         ("door", (430, DOWN)), ("rusher", (150, UP - 40, 50, 40)),
+         ("magicbox", (310, DOWN + 12, 40)), ("tolmoblocker", (246, DOWN - 120, 8, 120)),
+         piece_on(262, DOWN), piece_on(284, DOWN)],
+        [rope(250, DOWN - 56), *bushes((60, UP), (400, DOWN)), *grass((120, UP), (180, UP)),
+         light(223, 150)])),
+]
+
+
+def mirrored(description, teaches, **changes):
+    """The level `description` mirrored left to right (the flock walks the other way, flutes and
+    gates turn with it), with a new text and any entries replaced by `changes`."""
+    def x_of(x, w=0):
+        return 480 - x - w
+
+    def turn(kind, a):
+        if kind == "hero":
+            return (x_of(a[0], 24), a[1])
+        if kind == "chicken":
+            return (x_of(a[0], 24), a[1], not a[2])
+        if kind == "door":
+            return (x_of(a[0], 40), a[1])
+        if kind == "piece":
+            return (x_of(a[0]), a[1])
+        if kind in ("box", "magicbox"):
+            return (x_of(a[0], a[2]), a[1], a[2])
+        if kind in ("wood", "stone", "rusher", "tolmoblocker", "geyser", "block"):
+            return (x_of(a[0], a[2]),) + tuple(a[1:])
+        if kind == "button":
+            return (x_of(a[0], a[2]),) + tuple(a[1:])
+        if kind == "gate":
+            return (x_of(a[0], a[2]), a[1], a[2], a[3], a[4], -a[5], a[6])
+        if kind == "flute":
+            params = a[4].replace("orientation:1", "orientation:@").replace(
+                "orientation:3", "orientation:1").replace("orientation:@", "orientation:3")
+            return (x_of(a[0], a[2]), a[1], a[2], a[3], params)
+        raise SystemExit("cannot mirror %s" % kind)
+
+    level = dict(description)
+    level["teaches"] = teaches
+    level["ground"] = [[(x_of(x), y) for x, y in outline] for outline in description["ground"]]
+    level["objects"] = [(kind, turn(kind, a)) for kind, a in description["objects"]]
+    level["deco"] = [(frame, x_of(cx), bottom, *scale)
+                     for frame, cx, bottom, *scale in description["deco"]]
+    level.pop("tuto", None)
+    level.update(changes)
+    return level
+
+
+def described(name):
+    return dict(LEVELS)[name]
+
+
+def with_flock(level, *chickens):
+    """The level with its chickens replaced."""
+    level = dict(level)
+    level["objects"] = [o for o in level["objects"] if o[0] != "chicken"] + list(chickens)
+    return level
+
+
+LEVELS += [
+    ("tlm_l2_10", with_flock(mirrored(
+        described("tlm_l2_05"),
+        "Level 10: level 5 turned around, with six chickens: push the box against the step onto"
+        " the button, fetch the pieces past the gate, then tap every chicken that comes down the"
+        " step so that it leaps the gap."),
+        *flock(10, 24, 38, 52, 66, 80, bottom=MID))),
+    ("tlm_l2_11", mirrored(
+        described("tlm_l2_07"),
+        "Level 11: level 7 turned around: the flock walks right at the pit under the geyser; rub"
+        " the stone until it bursts before they get there, then ride the column for the pieces.")),
+    ("tlm_l2_12", mirrored(
+        described("tlm_l2_04"),
+        "Level 12: level 4 turned around: the flock pushes the box into the slot to open the gate;"
+        " tap the three chickens so that they leap the gap, while the hero fetches the pieces.")),
+    ("tlm_l2_13", mirrored(
+        described("tlm_l2_08"),
+        "Level 13: level 8 turned around: hold the button while the ten chickens drop through the"
+        " trapdoor before the plank, then race them to the hole.")),
+    ("tlm_l2_14", with_flock(mirrored(
+        described("tlm_l2_02"),
+        "Level 14: level 2 turned around, with six chickens: tap each so that it leaps the gap,"
+        " while the hero, kept by the blocker, fetches the pieces at both ends of the low floor."),
+        *flock(296, 326, 356, 386, 416, 446, bottom=238, left=True))),
+    ("tlm_l2_15", mirrored(
+        described("tlm_l2_09"),
+        "Level 15: level 9 turned around: the runners wait at the hooded magic box; float it only"
+        " once the last one is down.")),
+    ("tlm_l2_16", mirrored(
+        described("tlm_l2_06"),
+        "Level 16: level 6 turned around: the lone chicken rides the chain of four flutes; float"
+        " the magic box at the last mouth just in time.")),
 ]

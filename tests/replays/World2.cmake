@@ -1,8 +1,8 @@
 # The levels of world 2 played headless by their name in the built resources, each proven by its
 # committed replays (tests/fixtures/world2): one winning it with every puzzle piece (three stars)
 # and one winning it with none (one star), each with every chicken saved; `tlm-level check
-# --strict` on the drawing; and the drawings are what make_world2.py writes from world2.py and
-# world2_bonus.py. Included by tests/CMakeLists.txt, which defines tlm_replay_test.
+# --strict` on the drawing; the drawings are what make_world2.py writes from world2.py and
+# world2_bonus.py; and the whole world won in one settings store. Included by tests/CMakeLists.txt, which defines tlm_replay_test.
 set(world2 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world2)
 
 # tlm_world2_level(<level> <chickens> <pieces>): tlm_l2_<level>.svg with the replays
@@ -29,6 +29,32 @@ tlm_world2_level(05 4 2)
 tlm_world2_level(06 1 2)
 tlm_world2_level(07 8 2)
 tlm_world2_level(08 10 2)
+tlm_world2_level(09 6 2)
+tlm_world2_level(10 6 2)
+tlm_world2_level(11 8 2)
+tlm_world2_level(12 3 2)
+tlm_world2_level(13 10 2)
+tlm_world2_level(14 6 2)
+tlm_world2_level(15 6 2)
+tlm_world2_level(16 1 2)
+tlm_world2_level(b1 4 2)
+tlm_world2_level(b2 6 2)
+tlm_world2_level(b3 4 2)
+tlm_world2_level(b4 7 2)
+
+# The whole world in one settings store: its sixteen levels won with 3 stars open the four bonus
+# levels and world 3 and earn "world II completed"; the bonus levels won with 3 stars too earn
+# "world II all stars".
+set(world2_normal "")
+foreach(n 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16)
+    list(APPEND world2_normal tlm_l2_${n}.svg)
+endforeach()
+add_test(NAME tlm_world2_whole_world_three_stars
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:tlm> "-DNORMAL=${world2_normal}"
+        "-DBONUS=tlm_l2_b1.svg;tlm_l2_b2.svg;tlm_l2_b3.svg;tlm_l2_b4.svg" -DNEXT_WORLD=tlm_w3
+        -DCOMPLETED=tolmo.ach.0002 -DALL_STARS=tolmo.ach.0005 -DREPLAYS=${world2}
+        -DDATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/tlm_world2_whole_world_data
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/replays/WholeWorldRun.cmake)
 
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
