@@ -1270,13 +1270,27 @@ int LevelLab::run(const std::vector<std::string>& arguments, const std::string& 
         }
     }
     const double correlation = LabLayout::rankCorrelation(numbers, difficulties);
-    nlohmann::json figures = {{"starsReachable", total},
-                              {"starsPossible", possible},
-                              {"starsPerQuarter", perQuarter},
-                              {"bonus", bonusOpens},
-                              {"everyBonusOpens", everyBonus},
-                              {"achievements", achievements},
-                              {"difficultyRankCorrelation", correlation}};
+    // Whether each bonus level is harder than every normal level of its quarter.
+    nlohmann::json bonusHarder = nlohmann::json::array();
+    for (size_t q = 0; q < world.bonus.size() && q < quarters; ++q) {
+        const nlohmann::json* bonus = find(world.bonus[q]);
+        double hardest = 0.0;
+        for (size_t i = q * 4; i < std::min(world.normal.size(), q * 4 + 4); ++i) {
+            if (const nlohmann::json* r = find(world.normal[i])) {
+                hardest = std::max(hardest, r->at("difficulty").at("figure").get<double>());
+            }
+        }
+        const double own = bonus ? bonus->at("difficulty").at("figure").get<double>() : 0.0;
+        bonusHarder.push_back({{"bonus", world.bonus[q]},
+                               {"difficulty", own},
+                               {"hardestOfQuarter", hardest},
+                               {"harder", own > hardest}});
+    }
+    nlohmann::json figures = {
+        {"bonusHarder", bonusHarder},   {"starsReachable", total},
+        {"starsPossible", possible},    {"starsPerQuarter", perQuarter},
+        {"bonus", bonusOpens},          {"everyBonusOpens", everyBonus},
+        {"achievements", achievements}, {"difficultyRankCorrelation", correlation}};
     if (options.json) {
         out << nlohmann::json({{"world", options.world}, {"levels", levels}, {"figures", figures}})
                    .dump(2)
@@ -1340,6 +1354,11 @@ int LevelLab::run(const std::vector<std::string>& arguments, const std::string& 
     for (const nlohmann::json& a : achievements) {
         out << "achievement " << a["id"].get<std::string>() << " (" << a["when"].get<std::string>()
             << "): " << (a["earnable"].get<bool>() ? "can be earned" : "CANNOT be earned") << "\n";
+    }
+    for (const nlohmann::json& b : bonusHarder) {
+        out << "bonus " << b["bonus"].get<std::string>() << ": difficulty "
+            << fixed(b["difficulty"], 2) << (b["harder"].get<bool>() ? ", above" : ", NOT above")
+            << " its quarter's hardest " << fixed(b["hardestOfQuarter"], 2) << "\n";
     }
     out << "difficulty rank correlation with level number: " << fixed(correlation, 2) << "\n";
     return exitCode;
