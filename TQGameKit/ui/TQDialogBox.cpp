@@ -87,6 +87,8 @@ bool TQDialogBox::initWithTitle(const std::string& title, const std::string& tex
         container->setScale(0.0f);
     }
     background = TQScale9Sprite::create();
+    // The box's texts belong to it (the headless layout check finds panels by this name).
+    background->setName("layout.panel");
     container->addChild(background.get());
 
     // 2. Title.

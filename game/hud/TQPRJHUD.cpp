@@ -37,7 +37,6 @@ constexpr const char* kUISheet = "tlm_ui.plist";
 constexpr const char* kUITexture = "tlm_ui.pvr.ccz";
 constexpr float kEndDimmerOpacity = 95.625f;
 constexpr int kGameOverHeroZOrder = -9;
-constexpr float kEndExitLabelMaxWidth = 50.0f;
 // Room left on each side of the level badge's text, together.
 constexpr float kBadgeLabelMargin = 8.0f;
 constexpr const char* kEarnedStarFrame = "tlm_ui_star_01.png";
@@ -108,29 +107,49 @@ void capWidth(engine::Node* node, float maxWidth) {
     }
 }
 
-// A button label of the text manager's convention at the buttons' scale (lower when its lines
-// would be taller than the band under the button's icon), centred across the button; its y is
-// left to the caller.
+// A button word fitted into the band under the icon of a labelled button (the pause panel's
+// play, retry and exit): at the buttons' scale at most, on one line or, when one line would be too
+// small to read, broken once at the space nearest its middle; centred in the band.
 engine::Node* buttonLabel(engine::Node* button, const std::string& text) {
+    const auto fitScale = [](engine::Node* label) {
+        const engine::Size size = label->getContentSize();
+        float scale = TQPRJHUD::kButtonLabelScale;
+        if (size.width > 0.0f) {
+            scale = std::min(scale, TQPRJHUD::kLabelBandWidth / size.width);
+        }
+        if (size.height > 0.0f) {
+            scale = std::min(scale, TQPRJHUD::kLabelBandHeight / size.height);
+        }
+        return scale;
+    };
     engine::Node* label = TQTextLabels::createText(text);
-    const float lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
-    const float height = label->getContentSize().height;
-    float scale = TQPRJHUD::kButtonLabelScale;
-    if (height * scale > lines * TQPRJHUD::kButtonLabelLineHeight && height > 0.0f) {
-        scale = lines * TQPRJHUD::kButtonLabelLineHeight / height;
+    float scale = fitScale(label);
+    const float lineHeight = scale * label->getContentSize().height;
+    const size_t middle = text.size() / 2;
+    size_t space = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && (space == std::string::npos ||
+                               (i > middle ? i - middle : middle - i) <
+                                   (space > middle ? space - middle : middle - space))) {
+            space = i;
+        }
+    }
+    if (lineHeight < TQPRJHUD::kButtonLabelOneLineMin && space != std::string::npos) {
+        std::string broken = text;
+        broken[space] = '\n';
+        engine::Node* twoLines = TQTextLabels::createText(broken);
+        const float twoScale = fitScale(twoLines);
+        if (twoScale * twoLines->getContentSize().height / 2.0f > lineHeight) {
+            label = twoLines;
+            scale = twoScale;
+        }
     }
     label->setScale(scale);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPositionX(button->getContentSize().width * 0.5f);
+    label->setPosition(TQPRJHUD::kLabelBandX + TQPRJHUD::kLabelBandWidth * 0.5f,
+                       TQPRJHUD::kLabelBandY + TQPRJHUD::kLabelBandHeight * 0.5f);
     button->addChild(label);
     return label;
-}
-
-// Raises a button label whose box would reach below `floor` (points above the button's bottom), so
-// that its letters, descenders and the lower-sitting system fonts included, stay above it.
-void liftLabelAbove(engine::Node* label, float floor) {
-    const float lowest = floor + TQPRJHUD::kButtonLabelClearance + scaledHeight(label) * 0.5f;
-    label->setPositionY(std::max(label->getPositionY(), lowest));
 }
 
 // A sprite into the end screens' batch when it shares the batch's sheet; otherwise (a missing
@@ -178,27 +197,16 @@ TQPRJHUD* TQPRJHUD::createWithTarget(TQGKHUDDelegateProtocol* target) {
 
 TQPRJHUD::~TQPRJHUD() = default;
 
-TQPRJHUD::PausePanelAdjustments TQPRJHUD::pausePanelAdjustments(int spaces, float scaledLabelHeight,
-                                                                float retryButtonHeight) {
-    PausePanelAdjustments result;
-    const float plain = 0.75f * scaledLabelHeight;
-    const float lowered = plain - 0.75f * retryButtonHeight;
-    if (spaces == 0) {
-        result.retryLabelY = plain;
-    } else if (spaces == 2) {
-        result.retryUp = 10.0f;
-        result.exitDown = 15.0f;
-        result.lineUp = 7.0f;
-        result.soundDown = 3.0f;
-        result.retryLabelY = lowered;
-    } else {
-        result.retryUp = 5.0f;
-        result.exitDown = 8.0f;
-        result.retryLabelY = lowered + 20.0f;
+std::vector<float> TQPRJHUD::stackDownward(const std::vector<float>& heights, float padding) {
+    std::vector<float> centres;
+    float y = 0.0f;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        if (i > 0) {
+            y -= heights[i - 1] * 0.5f + padding + heights[i] * 0.5f;
+        }
+        centres.push_back(y);
     }
-    // Every layout: the sound toggle a little lower still.
-    result.soundDown += 3.0f;
-    return result;
+    return centres;
 }
 
 // --- Content -------------------------------------------------------------------------------------
@@ -238,7 +246,9 @@ void TQPRJHUD::loadPausePanel() {
     exitButton = frameButton("tlm_ui_btn_exit.png", [this](engine::Ref*) { btnExit(); });
     soundToggle = frameToggle("tlm_ui_btn_sound_off.png", "tlm_ui_btn_sound_on.png",
                               [this](engine::Ref*) { btnPauseToggleSound(); });
-    soundToggle->setSelectedIndex(TQAudioEngine::sharedEngine()->isMute() ? 1 : 0);
+    // The picture tells the sound's state, as on the home page: the "on" speaker while sound
+    // plays, the crossed one while muted.
+    soundToggle->setSelectedIndex(TQAudioEngine::sharedEngine()->isMute() ? 0 : 1);
     helpButton = frameButton("tlm_ui_btn_help.png", [this](engine::Ref*) { btnPauseHelp(); });
     for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{
              retryButton, exitButton, soundToggle, helpButton}) {
@@ -250,69 +260,34 @@ void TQPRJHUD::loadPausePanel() {
     pauseMenu->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 
     TQTextManager* texts = TQTextManager::sharedManager();
-    engine::Node* exitLabel = buttonLabel(exitButton, texts->getLine(15));
-    exitLabel->setPositionY(0.75f * scaledHeight(exitLabel));
-    std::string retryText = texts->getLine(14);
-    int spaces = 0;
-    for (char& c : retryText) {
-        if (c == ' ') {
-            c = '\n';
-            ++spaces;
-        }
+    buttonLabel(exitButton, texts->getLine(15));
+    retryLabel = buttonLabel(retryButton, texts->getLine(14));
+    engine::MenuItem* play = toggleImage(pauseToggle, 1);
+    if (play != nullptr) {
+        buttonLabel(play, texts->getLine(13));
     }
-    retryLabel = buttonLabel(retryButton, retryText);
-    retryLabel->setPositionY(0.75f * scaledHeight(retryLabel));
-    engine::Node* playLabel = nullptr;
-    if (engine::MenuItem* play = toggleImage(pauseToggle, 1)) {
-        playLabel = buttonLabel(play, texts->getLine(13));
-        playLabel->setPositionY(0.75f * scaledHeight(playLabel));
-        capWidth(playLabel, kButtonLabelMaxWidth);
-    }
-    capWidth(exitLabel, kButtonLabelMaxWidth);
-    capWidth(retryLabel, kButtonLabelMaxWidth);
 
     addChild(pauseMenu);
-    float y = 0.0f;
-    int index = 0;
-    for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{
-             pauseToggle, retryButton, exitButton, soundToggle, helpButton}) {
-        y = -(item->getContentSize().height + kPauseMenuPadding) * static_cast<float>(index);
-        item->setPositionY(y);
-        ++index;
+    // Top down, each button under the one before with the padding between them; the toggle
+    // counts with its play picture, the one seen while the panel is open.
+    const std::vector<engine::MenuItem*> column = {pauseToggle, retryButton, exitButton,
+                                                   soundToggle, helpButton};
+    std::vector<float> heights;
+    for (engine::MenuItem* item : column) {
+        const bool toggle = item == pauseToggle && play != nullptr;
+        heights.push_back(toggle ? play->getContentSize().height : item->getContentSize().height);
+    }
+    const std::vector<float> centres = stackDownward(heights, kPauseMenuPadding);
+    for (size_t i = 0; i < column.size(); ++i) {
+        column[i]->setPositionY(centres[i]);
     }
     pauseMenu->setPosition(25.0f, window.height - 30.0f);
-
-    const PausePanelAdjustments adjust = pausePanelAdjustments(
-        spaces, scaledHeight(retryLabel), retryButton->getContentSize().height);
-    retryButton->setPositionY(retryButton->getPositionY() + adjust.retryUp);
-    retryLabel->setPositionY(adjust.retryLabelY);
-    exitButton->setPositionY(exitButton->getPositionY() - adjust.exitDown);
-    soundToggle->setPositionY(soundToggle->getPositionY() - adjust.soundDown);
-    helpButton->setPositionY(helpButton->getPositionY() + 8.25f);
-    // The line under the exit button, and the exit word lifted clear of the line and of the sound
-    // toggle's top (which, for two line breaks, reaches into the exit button).
-    const float menuY = pauseMenu->getPositionY();
-    const float exitBottom =
-        menuY + exitButton->getPositionY() - exitButton->getContentSize().height * 0.5f;
+    // The line in the gap under the exit button.
+    const float exitBottom = pauseMenu->getPositionY() + exitButton->getPositionY() -
+                             exitButton->getContentSize().height * 0.5f;
     separatorLine = frameSprite("tlm_ui_line.png");
-    separatorLine->setPosition(
-        25.0f, std::min(window.height + exitButton->getPositionY() -
-                            exitButton->getContentSize().height - 6.0f + adjust.lineUp,
-                        exitBottom + kSeparatorLineMaxRise));
+    separatorLine->setPosition(25.0f, exitBottom - kPauseMenuPadding * 0.5f);
     addChild(separatorLine);
-    const float lineTop =
-        separatorLine->getPositionY() + separatorLine->getContentSize().height * 0.5f;
-    const float soundTop =
-        menuY + soundToggle->getPositionY() + soundToggle->getContentSize().height * 0.5f;
-    liftLabelAbove(exitLabel, std::max(lineTop, soundTop) - exitBottom);
-    // Likewise the play word above the retry button, which two line breaks raise into the toggle.
-    if (playLabel != nullptr) {
-        const float retryTop =
-            menuY + retryButton->getPositionY() + retryButton->getContentSize().height * 0.5f;
-        liftLabelAbove(playLabel, retryTop - (menuY + pauseToggle->getPositionY() -
-                                              pauseToggle->getContentSize().height * 0.5f));
-    }
-    capWidth(retryLabel, kButtonLabelMaxWidth);
 
     separatorLine->setVisible(false);
     for (engine::Node* node : std::initializer_list<engine::Node*>{
@@ -690,12 +665,7 @@ void TQPRJHUD::addEndButtons() {
 
     TQMenuItemSprite* exit =
         frameButton("tlm_ui_btn_exit.png", [this](engine::Ref*) { btnExit(); });
-    engine::Node* label = buttonLabel(exit, TQTextManager::sharedManager()->getLine(15));
-    label->setPositionY(0.75f * scaledHeight(label));
-    capWidth(label, kEndExitLabelMaxWidth);
-    // The word stands as on the pause panel's exit button (there, above the line), so that the
-    // low-sitting system-font words do not reach past the button's bottom.
-    liftLabelAbove(label, kSeparatorLineMaxRise + 0.5f * kSeparatorLineHeight);
+    buttonLabel(exit, TQTextManager::sharedManager()->getLine(15));
     const engine::Size exitSize = exit->getContentSize();
     engine::Menu* exitMenu = oneItemMenu(exit);
     exitMenu->setPosition(25.0f, window.height - 5.0f - exitSize.height * 0.5f + exitSize.height);

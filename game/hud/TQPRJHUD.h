@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TQGameKit/physics/TQGKHUD.h"
 #include "TQGameKit/ui/TQMenuItemSprite.h"
@@ -47,32 +48,20 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     // The big level badge stays this long before it fades out, then is removed.
     static constexpr float kBigLevelNumberSeconds = 3.0f;
     static constexpr float kBigLevelNumberFadeSeconds = 0.5f;
-    // Points between the pause panel's buttons, and the widest a button label may be.
-    static constexpr float kPauseMenuPadding = 3.0f;
-    static constexpr float kButtonLabelMaxWidth = 47.0f;
+    // Points between the pause panel's buttons.
+    static constexpr float kPauseMenuPadding = 5.0f;
+    // A button word: at most this scale, within the band under the icon of the labelled buttons
+    // (x, y from the button's lower left corner, width, height: the art's LABEL_BAND), on two
+    // lines when one would be less than kButtonLabelOneLineMin points high.
     static constexpr float kButtonLabelScale = 0.625f;
-    // The tallest a line of a button label may be: the word keeps to the button's lower part,
-    // under its icon, whatever the size of the font.
-    static constexpr float kButtonLabelLineHeight = 12.0f;
-    // The pause panel's line stands at most this far above the exit button's bottom (our buttons
-    // carry their word in their lower part: higher, the line would cross it), and the exit word's
-    // box keeps this far above the line and the sound toggle.
-    static constexpr float kSeparatorLineMaxRise = 4.0f;
-    static constexpr float kSeparatorLineHeight = 3.0f;
-    static constexpr float kButtonLabelClearance = 1.0f;
+    static constexpr float kLabelBandX = 4.0f;
+    static constexpr float kLabelBandY = 4.0f;
+    static constexpr float kLabelBandWidth = 38.0f;
+    static constexpr float kLabelBandHeight = 23.0f;
+    static constexpr float kButtonLabelOneLineMin = 11.0f;
 
-    // Where the pause panel's retry, exit, line and sound go for a retry label of `spaces`
-    // spaces (each one a line break): offsets in points from the plain stacked layout, and the
-    // retry label's y from the label's and the button's heights.
-    struct PausePanelAdjustments {
-        float retryUp = 0.0f;
-        float exitDown = 0.0f;
-        float lineUp = 0.0f;
-        float soundDown = 0.0f;
-        float retryLabelY = 0.0f;
-    };
-    static PausePanelAdjustments pausePanelAdjustments(int spaces, float scaledLabelHeight,
-                                                       float retryButtonHeight);
+    // The centres of items of these heights stacked top down from 0, `padding` apart.
+    static std::vector<float> stackDownward(const std::vector<float>& heights, float padding);
 
     static TQPRJHUD* createWithTarget(TQGKHUDDelegateProtocol* target);
 

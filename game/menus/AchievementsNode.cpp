@@ -15,7 +15,6 @@
 namespace {
 constexpr float kTitleFadeSeconds = 0.085f;
 constexpr float kDescriptionFadeSeconds = 0.17f;
-constexpr float kDescriptionScale = 0.75f;
 constexpr unsigned kColumns = 7;
 
 TQSocialGamingManager* achievements() {
@@ -99,9 +98,8 @@ void AchievementsNode::showGrid() {
         button->setTag(static_cast<int>(i));
         if (!earned) {
             button->setOpacity(kDimOpacity);
-            if (secret) {
-                button->setColor(engine::Color3B::black());
-            }
+            button->setColor(secret ? engine::Color3B::black()
+                                    : engine::Color3B{kDimGrey, kDimGrey, kDimGrey});
         }
         buttons.push_back(button);
     }
@@ -109,15 +107,30 @@ void AchievementsNode::showGrid() {
     gridMenu->alignItemsInColumns({kColumns, kColumns});
     gridHolder->addChild(gridMenu);
 
-    const float backY = backButton != nullptr ? 0.5f * backButton->getContentSize().height : 0.0f;
     titleLabel = TQTextLabels::create(std::string(), TQTextLabels::Kind::Title);
-    titleLabel->setPosition(win.width / 2.0f, win.height - backY);
+    titleLabel->setPosition(win.width / 2.0f, win.height);
     descriptionLabel = TQTextLabels::create(std::string(), TQTextLabels::Kind::Text);
-    descriptionLabel->setScale(kDescriptionScale);
-    descriptionLabel->setPosition(win.width / 2.0f,
-                                  titleLabel->getPositionY() - kDescriptionScale * backY);
+    descriptionLabel->setPosition(win.width / 2.0f, win.height);
     gridHolder->addChild(descriptionLabel);
     gridHolder->addChild(titleLabel);
+    layOutTexts();
+}
+
+// The title's top keeps a margin under the window's top and the description stands under the
+// title, each shrunk to the window's width: the two never cover each other, in any font.
+void AchievementsNode::layOutTexts() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    titleLabel->setScale(kTitleScale);
+    descriptionLabel->setScale(kDescriptionScale);
+    TitleTexts::shrinkToWidth(titleLabel, win.width - 10.0f);
+    TitleTexts::shrinkToWidth(descriptionLabel, win.width - 10.0f);
+    const float titleHeight = titleLabel->getContentSize().height * titleLabel->getScaleY();
+    const float descriptionHeight =
+        descriptionLabel->getContentSize().height * descriptionLabel->getScaleY();
+    const float titleY = win.height - kTextsTopMargin - titleHeight * 0.5f;
+    titleLabel->setPositionY(titleY);
+    descriptionLabel->setPositionY(titleY - titleHeight * 0.5f - kTextsGap -
+                                   descriptionHeight * 0.5f);
 }
 
 void AchievementsNode::toggle() {
@@ -132,18 +145,13 @@ void AchievementsNode::btnSelectedAchievement(engine::Ref* sender) {
         return;
     }
     const size_t index = static_cast<size_t>(item->getTag());
-    const float width = engine::Director::getInstance()->getWinSize().width;
     for (engine::Node* label : {titleLabel, descriptionLabel}) {
         label->stopAllActions();
         label->setOpacity(0);
     }
     TQTextLabels::setString(titleLabel, titles[index]);
     TQTextLabels::setString(descriptionLabel, descriptions[index]);
-    // A label wider than the window is shrunk to fit it.
-    titleLabel->setScale(1.0f);
-    descriptionLabel->setScale(kDescriptionScale);
-    TitleTexts::shrinkToWidth(titleLabel, width - 5.0f);
-    TitleTexts::shrinkToWidth(descriptionLabel, width - 5.0f);
+    layOutTexts();
     titleLabel->runAction(engine::FadeTo::create(kTitleFadeSeconds, item->getOpacity()));
     descriptionLabel->runAction(
         engine::FadeTo::create(kDescriptionFadeSeconds, item->getOpacity()));

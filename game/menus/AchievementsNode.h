@@ -21,7 +21,15 @@ class TQMenuItemSprite;
 class AchievementsNode : public Page {
   public:
     static constexpr size_t kCount = 14;
-    static constexpr uint8_t kDimOpacity = 63;
+    // A medal not yet earned: greyed and a little transparent, so that it still reads on the sky
+    // (its texts are drawn at the same opacity).
+    static constexpr uint8_t kDimOpacity = 200;
+    static constexpr uint8_t kDimGrey = 150;
+    // The touched medal's title and description, one under the other in the upper band.
+    static constexpr float kTitleScale = 0.8f;
+    static constexpr float kDescriptionScale = 0.6f;
+    static constexpr float kTextsTopMargin = 4.0f;
+    static constexpr float kTextsGap = 2.0f;
     static constexpr const char* kSecretTitle = "???";
     static constexpr const char* kSecretDescription = "...";
     // The achievement of each grid place.
@@ -46,6 +54,7 @@ class AchievementsNode : public Page {
 
   private:
     AchievementsNode() = default;
+    void layOutTexts();
 
     TQMenuItemSprite* backButton = nullptr;
     TQMenuItemSprite* serviceButton = nullptr;

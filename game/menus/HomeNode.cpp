@@ -46,8 +46,14 @@ TQAudioEngine* audio() {
     return TQAudioEngine::sharedEngine();
 }
 
+// Dark text on the light card of the logo's back.
+const engine::Color3B kCardInk{74, 44, 58};
+const engine::Color4B kCardPaper{255, 248, 232, 255};
+const engine::Color4B kCardEdge{74, 44, 58, 255};
+
 engine::Node* captionLabel(const std::string& text, float scale, float x, float y) {
     engine::Node* label = TQTextLabels::createText(text);
+    label->setColor(kCardInk);
     label->setScale(scale);
     TitleTexts::shrinkToWidth(label, HomeNode::kCreditsMaxWidth);
     label->setPosition(x, y);
@@ -125,12 +131,22 @@ void HomeNode::buildBackPanel() {
     backPanel->setVisible(false);
     backPanel->setScaleX(-1.0f);
     logo->addChild(backPanel);
-    engine::LayerColor* shade =
-        engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, 230.0f, 50.0f);
-    shade->setPosition(std::floor(10.0f - logoSize.width), 20.0f);
-    backPanel->addChild(shade);
+    // The card, centred on the logo (the panel is mirrored: its x runs from 0 to -logo width),
+    // with a dark edge: it is the panel of the captions and credits.
+    const engine::Vec2 centre(-logoSize.width / 2.0f, logoSize.height / 2.0f);
+    engine::LayerColor* edge = engine::LayerColor::create(
+        kCardEdge, kCardWidth + 2.0f * kCardBorder, kCardHeight + 2.0f * kCardBorder);
+    edge->setPosition(centre.x - kCardWidth / 2.0f - kCardBorder,
+                      centre.y - kCardHeight / 2.0f - kCardBorder);
+    backPanel->addChild(edge);
+    engine::LayerColor* card = engine::LayerColor::create(kCardPaper, kCardWidth, kCardHeight);
+    card->setPosition(centre.x - kCardWidth / 2.0f, centre.y - kCardHeight / 2.0f);
+    card->setName(kCardPanelName);
+    backPanel->addChild(card);
     engine::Node* version = TQTextLabels::createText(kVersion);
-    version->setPosition(-logoSize.width / 2.0f, logoSize.height / 2.0f + 10.0f);
+    version->setColor(kCardInk);
+    version->setScale(0.6f);
+    version->setPosition(centre.x, centre.y + kCardHeight / 2.0f - 12.0f);
     version->setOpacity(kVersionOpacity);
     backPanel->addChild(version);
     creditsHolder = engine::Node::create();
@@ -143,13 +159,19 @@ void HomeNode::buildBackPanel() {
     captions->setCascadeOpacityEnabled(true);
     creditsHolder->addChild(captions);
     engine::Node* title =
-        captionLabel(texts->getLine(kTitleLine), 0.75f, x, logoSize.height / 2.0f - 30.0f);
-    engine::Node* subtitle =
-        captionLabel(texts->getLine(kSubtitleLine), 0.5f, x,
-                     title->getPositionY() - title->getContentSize().height / 2.0f - 5.0f);
-    engine::Node* thanks =
-        captionLabel(texts->getLine(kThanksLine), 0.75f, x,
-                     subtitle->getPositionY() - subtitle->getContentSize().height / 2.0f - 5.0f);
+        captionLabel(texts->getLine(kTitleLine), 0.75f, x, centre.y + kCardHeight / 2.0f - 40.0f);
+    // Each caption under the one before, their scaled boxes 2 points apart.
+    const auto under = [](engine::Node* above, engine::Node* label) {
+        label->setPositionY(above->getPositionY() -
+                            (above->getContentSize().height * above->getScaleY() +
+                             label->getContentSize().height * label->getScaleY()) /
+                                2.0f -
+                            2.0f);
+    };
+    engine::Node* subtitle = captionLabel(texts->getLine(kSubtitleLine), 0.55f, x, 0.0f);
+    under(title, subtitle);
+    engine::Node* thanks = captionLabel(texts->getLine(kThanksLine), 0.65f, x, 0.0f);
+    under(subtitle, thanks);
     captions->addChild(title);
     captions->addChild(subtitle);
     captions->addChild(thanks);
@@ -161,7 +183,7 @@ void HomeNode::buildBackPanel() {
                 c = '\n';
             }
         }
-        engine::Node* credit = captionLabel(line, 0.75f, x, subtitle->getPositionY());
+        engine::Node* credit = captionLabel(line, 0.65f, x, centre.y - 6.0f);
         credit->setOpacity(0);
         credit->setVisible(false);
         creditsHolder->addChild(credit);
@@ -201,13 +223,14 @@ void HomeNode::buildSettingsMenu() {
     // The row spreads to the right of the settings button, from the last item back to the first.
     const engine::Size settingsSize = settingsButton->getContentSize();
     const engine::Vec2 corner = settingsButton->getPosition();
-    const float d = 0.8f * settingsSize.width;
-    float x = d;
+    // Each button clear of the one before (and the first of the settings button) by a gap.
+    float x = corner.x + settingsSize.width / 2.0f;
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        (*item)->setPosition(corner.x + x, corner.y);
+        const float half = (*item)->getContentSize().width / 2.0f;
+        (*item)->setPosition(x + kSettingsRowGap + half, corner.y);
         (*item)->setOpacity(0);
         (*item)->setVisible(false);
-        x = (*item)->getPositionX() + 0.9f * d;
+        x = (*item)->getPositionX() + half;
     }
     settingsMenu = engine::Menu::createWithItems(items);
     settingsMenu->setAnchorPoint({0.0f, 0.0f});
@@ -440,7 +463,11 @@ void HomeNode::cycleCredits() {
         creditsHolder->getChildren()[creditsIndex == count ? 0 : creditsIndex].get();
     entering->stopAllActions();
     entering->setVisible(true);
-    entering->runAction(engine::FadeTo::create(kCreditsFadeSeconds, kCreditsOpacity));
+    entering->setOpacity(0);
+    // The next line comes in once the last one has gone: two lines never cover each other.
+    entering->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kCreditsFadeSeconds),
+                                  engine::FadeTo::create(kCreditsFadeSeconds, kCreditsOpacity)}));
 }
 
 void HomeNode::blinkEyes() {

@@ -31,8 +31,16 @@ class HomeNode : public Page, public engine::ActionTweenDelegate {
     static constexpr float kEyesOpenChance = 0.9f;
     static constexpr unsigned kCaptionsFrames = 220;
     static constexpr unsigned kCreditsLineFrames = 150;
-    static constexpr uint8_t kCreditsOpacity = 127;
-    static constexpr float kCreditsMaxWidth = 245.0f;
+    // The back of the logo is a light card; its captions and credits lines are dark on it, each
+    // kept within the card's width less a margin.
+    static constexpr uint8_t kCreditsOpacity = 255;
+    static constexpr float kCardWidth = 250.0f;
+    static constexpr float kCardHeight = 124.0f;
+    static constexpr float kCardBorder = 2.0f;
+    static constexpr float kCreditsMaxWidth = kCardWidth - 16.0f;
+    static constexpr const char* kCardPanelName = "layout.panel";
+    // Points between the buttons of the settings row.
+    static constexpr float kSettingsRowGap = 4.0f;
     static constexpr uint16_t kCloudOffLine = 9985;
     static constexpr uint16_t kCloudOnLine = 9986;
 

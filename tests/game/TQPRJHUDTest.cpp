@@ -53,55 +53,20 @@ class TQPRJHUDTest : public flocktest::FlockTest {
     TQPRJHUD* hud = nullptr;
 };
 
-TEST(TQPRJHUDLayoutTest, ThePausePanelFollowsTheRetryLabelsLineCount) {
+TEST(TQPRJHUDLayoutTest, StackDownwardPutsEachItemUnderTheOneBefore) {
     struct Case {
-        int spaces;
-        float retryUp, exitDown, lineUp, soundDown, retryLabelY;
+        std::vector<float> heights;
+        std::vector<float> centres;
     };
-    // Label 20 points high when scaled, button 40: 0.75 x 20 = 15, less 0.75 x 40 = -15.
     const Case kCases[] = {
-        {0, 0.0f, 0.0f, 0.0f, 3.0f, 15.0f},
-        {1, 5.0f, 8.0f, 0.0f, 3.0f, 5.0f},
-        {2, 10.0f, 15.0f, 7.0f, 6.0f, -15.0f},
-        {3, 5.0f, 8.0f, 0.0f, 3.0f, 5.0f},
+        {{}, {}},
+        {{40.0f}, {0.0f}},
+        // 50 + 50 + 50 + 40 + 40 points, 5 apart: each centre half a height, the padding and
+        // the next half height lower.
+        {{50.0f, 50.0f, 50.0f, 40.0f, 40.0f}, {0.0f, -55.0f, -110.0f, -160.0f, -205.0f}},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.spaces);
-        const TQPRJHUD::PausePanelAdjustments a = TQPRJHUD::pausePanelAdjustments(c.spaces, 20, 40);
-        EXPECT_FLOAT_EQ(a.retryUp, c.retryUp);
-        EXPECT_FLOAT_EQ(a.exitDown, c.exitDown);
-        EXPECT_FLOAT_EQ(a.lineUp, c.lineUp);
-        EXPECT_FLOAT_EQ(a.soundDown, c.soundDown);
-        EXPECT_FLOAT_EQ(a.retryLabelY, c.retryLabelY);
-    }
-}
-
-TEST_F(TQPRJHUDTest, ThePausePanelStacksItsButtonsUnderTheToggle) {
-    struct Case {
-        const char* language;  // "Try again" has one space, "Encore une fois" two
-        float retryY, exitY, soundY;
-    };
-    // 40-point buttons, 3 points apart: retry at -43, exit -86, sound -129 before the moves.
-    const Case kCases[] = {
-        {"en", -43.0f + 5.0f, -86.0f - 8.0f, -129.0f - 3.0f},
-        {"fr", -43.0f + 10.0f, -86.0f - 15.0f, -129.0f - 6.0f},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.language);
-        makeHudInLanguage(c.language);
-        EXPECT_FLOAT_EQ(hud->getPauseToggle()->getPositionY(), 0.0f);
-        EXPECT_FLOAT_EQ(hud->getRetryButton()->getPositionY(), c.retryY);
-        EXPECT_FLOAT_EQ(hud->getExitButton()->getPositionY(), c.exitY);
-        EXPECT_FLOAT_EQ(hud->getSoundToggle()->getPositionY(), c.soundY);
-        EXPECT_FLOAT_EQ(hud->getHelpButton()->getPositionY(), -172.0f + 8.25f);
-        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionX(), 25.0f);
-        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionY(), 290.0f);
-        // The player help button stands right of the toggle.
-        EXPECT_FLOAT_EQ(hud->getPlayerHelpButton()->getPositionX(), 40.0f);
-        EXPECT_LE(hud->getRetryLabel()->getContentSize().width * hud->getRetryLabel()->getScale(),
-                  TQPRJHUD::kButtonLabelMaxWidth + 1e-3f);
-        EXPECT_FALSE(hud->isPausePanelOpen());
-        EXPECT_FALSE(hud->getRetryButton()->isVisible());
+        EXPECT_EQ(TQPRJHUD::stackDownward(c.heights, 5.0f), c.centres);
     }
 }
 
@@ -125,39 +90,53 @@ float bottomOf(const engine::Node* node, float parentBottom) {
            node->getContentSize().height * node->getScaleY() * node->getAnchorPoint().y;
 }
 
-TEST_F(TQPRJHUDTest, ThePausePanelsWordsClearItsLineAndTheButtonsThatReachIntoTheirs) {
-    // One to two line breaks in the retry label (fr, ar: two), system fonts (ja, ar) included.
+// In every language the pause panel's buttons stand apart, top down under the toggle's place, the
+// line in the gap under the exit button, and each word inside the band under its button's icon,
+// at a readable size.
+TEST_F(TQPRJHUDTest, ThePausePanelsButtonsStandApartWithTheirWordsInside) {
+    // "Encore une fois" (fr) and the Arabic words break once; ja and ar are system fonts.
     for (const char* language : {"en", "de", "fr", "ja", "ar", "ru"}) {
         SCOPED_TRACE(language);
         makeHudInLanguage(language);
+        EXPECT_FLOAT_EQ(hud->getPauseToggle()->getPositionY(), 0.0f);
+        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionX(), 25.0f);
+        EXPECT_FLOAT_EQ(hud->getPauseMenu()->getPositionY(), 290.0f);
+        EXPECT_FALSE(hud->isPausePanelOpen());
+        EXPECT_FALSE(hud->getRetryButton()->isVisible());
+        // Sound on: the "on" speaker, as on the home page.
+        EXPECT_EQ(hud->getSoundToggle()->getSelectedIndex(), 1u);
         const float menuY = hud->getPauseMenu()->getPositionY();
-        engine::MenuItem* exit = hud->getExitButton();
-        const float exitBottom = bottomOf(exit, menuY);
-        engine::Node* exitLabel = labelOf(exit);
-        ASSERT_NE(exitLabel, nullptr);
-        const float wordBottom = bottomOf(exitLabel, exitBottom);
-        const float wordTop =
-            wordBottom + exitLabel->getContentSize().height * exitLabel->getScale();
-        engine::Sprite* line = hud->getSeparatorLine();
-        const float lineTop = line->getPositionY() + line->getContentSize().height * 0.5f;
-        const float soundTop =
-            bottomOf(hud->getSoundToggle(), menuY) + hud->getSoundToggle()->getContentSize().height;
-        EXPECT_GE(wordBottom, lineTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
-        EXPECT_GE(wordBottom, soundTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
-        EXPECT_LE(wordTop, exitBottom + exit->getContentSize().height * 0.5f + 1e-3f)
-            << "the word keeps to the lower half, under the icon";
-        // The line stays on the exit button's lower edge.
-        EXPECT_LE(line->getPositionY(), exitBottom + TQPRJHUD::kSeparatorLineMaxRise + 1e-3f);
-        EXPECT_GE(line->getPositionY(), exitBottom);
-
         engine::MenuItemToggle* toggle = hud->getPauseToggle();
         engine::Node* play = toggle->getSubItems()[1].get();
-        engine::Node* playLabel = labelOf(play);
-        ASSERT_NE(playLabel, nullptr);
-        const float retryTop =
-            bottomOf(hud->getRetryButton(), menuY) + hud->getRetryButton()->getContentSize().height;
-        EXPECT_GE(bottomOf(playLabel, bottomOf(toggle, menuY)),
-                  retryTop + TQPRJHUD::kButtonLabelClearance - 1e-3f);
+        // Each button's bottom at least the padding above the next one's top.
+        std::vector<std::pair<engine::Node*, float>> column = {
+            {toggle, play->getContentSize().height},
+            {hud->getRetryButton(), hud->getRetryButton()->getContentSize().height},
+            {hud->getExitButton(), hud->getExitButton()->getContentSize().height},
+            {hud->getSoundToggle(), hud->getSoundToggle()->getContentSize().height},
+            {hud->getHelpButton(), hud->getHelpButton()->getContentSize().height}};
+        for (size_t i = 1; i < column.size(); ++i) {
+            const float above = column[i - 1].first->getPositionY() - column[i - 1].second / 2.0f;
+            const float top = column[i].first->getPositionY() + column[i].second / 2.0f;
+            EXPECT_GE(above - top, TQPRJHUD::kPauseMenuPadding - 1e-3f) << i;
+        }
+        const float exitBottom = bottomOf(hud->getExitButton(), menuY);
+        const float soundTop = menuY + hud->getSoundToggle()->getPositionY() +
+                               hud->getSoundToggle()->getContentSize().height / 2.0f;
+        EXPECT_LT(hud->getSeparatorLine()->getPositionY(), exitBottom);
+        EXPECT_GT(hud->getSeparatorLine()->getPositionY(), soundTop);
+        for (engine::Node* button : {play, static_cast<engine::Node*>(hud->getRetryButton()),
+                                     static_cast<engine::Node*>(hud->getExitButton())}) {
+            engine::Node* word = labelOf(button);
+            ASSERT_NE(word, nullptr);
+            const float w = word->getContentSize().width * word->getScale();
+            const float h = word->getContentSize().height * word->getScale();
+            EXPECT_LE(w, TQPRJHUD::kLabelBandWidth + 1e-3f);
+            EXPECT_LE(h, TQPRJHUD::kLabelBandHeight + 1e-3f);
+            EXPECT_GE(word->getPositionY() - h / 2.0f, TQPRJHUD::kLabelBandY - 1e-3f);
+            EXPECT_LE(word->getPositionY() + h / 2.0f,
+                      TQPRJHUD::kLabelBandY + TQPRJHUD::kLabelBandHeight + 1e-3f);
+        }
     }
 }
 

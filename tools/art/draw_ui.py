@@ -126,10 +126,13 @@ def speaker(cx, cy, s):
                     (cx + 2 * s, cy + 8 * s), (cx - 3 * s, cy + 3 * s), (cx - 7 * s, cy + 3 * s)])
 
 
-# Buttons that carry a word under their icon (the HUD puts it at 0.75 of the label's height from
-# the bottom): the icon is drawn smaller (kind: centre in points of 40 from the top, scale).
-# The retry label may take two lines, the upper one close under the icon.
-LABELLED_BUTTONS = {"play": (14.0, 0.8), "retry": (12.5, 0.75), "exit": (14.0, 0.8)}
+# Buttons that carry a word under their icon (the pause panel's play, retry and exit): taller
+# than the square buttons, the icon in the upper part (kind: centre in points from the top,
+# scale of the 40-point icon) and a band for one or two lines of the word below it, which the HUD
+# fits into LABEL_BAND (x, y from the bottom, width, height).
+LABELLED_BUTTONS = {"play": (15.0, 0.62), "retry": (15.0, 0.62), "exit": (15.0, 0.62)}
+LABELLED_SIZE = (46, 54)
+LABEL_BAND = (4, 4, 38, 23)
 # The end screens' big buttons stand 5 points past the screen's corner: their disc keeps clear of
 # the edges.
 CORNER_BUTTONS = ("retry_big", "next_big")
@@ -146,7 +149,12 @@ def button_icon(kind, size):
                "player_help": "pink", "retry_big": "orange", "next_big": "green"}
     square = kind in ("pause", "play", "retry", "exit", "help", "player_help")
     colour = BTN[colours[kind]]
-    if square:
+    if kind in LABELLED_BUTTONS:
+        w, h = LABELLED_SIZE
+        d = Doc(w, h)
+        d.blob(rect(2, 2, w - 4, h - 4, 9), colour, darker(colour, 0.28), off=(1.2, 2.0),
+               sw=1.4, hl=ellipse(w * 0.32, 8, w * 0.2, 3, -15))
+    elif square:
         d = square_button(size, colour)
     elif kind in CORNER_BUTTONS:
         d = round_button(size, colour, CORNER_MARGIN)
@@ -159,7 +167,7 @@ def button_icon(kind, size):
         # The game writes the button's word across its lower part: the icon keeps to the top.
         y, scale = LABELLED_BUTTONS[kind]
         d.group("translate(%s %s) scale(%s) translate(%s %s)" % (
-            n(c), n(y * s), n(scale), n(-c), n(-c)))
+            n(LABELLED_SIZE[0] / 2.0), n(y), n(scale), n(-c), n(-c)))
     elif kind in CORNER_BUTTONS:
         d.group("translate(%s %s) scale(%s) translate(%s %s)" % (
             n(c), n(c), n((c - CORNER_MARGIN) / (c - 2)), n(-c), n(-c)))
