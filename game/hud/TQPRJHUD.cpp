@@ -435,6 +435,17 @@ void TQPRJHUD::btnTuto(engine::Ref* item) {
     } else {
         showLevelNumber();
     }
+    dropTutorialPicture();
+    if (isPausePanelOpen()) {
+        return;
+    }
+    restoreLevelView();
+}
+
+void TQPRJHUD::dropTutorialPicture() {
+    if (tutorialPage != 0) {
+        setItemsEnabled(pauseMenu, true);
+    }
     tutorialPage = 0;
     tutorialFrame.clear();
     if (tutorialHolder) {
@@ -442,10 +453,16 @@ void TQPRJHUD::btnTuto(engine::Ref* item) {
         tutorialHolder = nullptr;
         holder->removeFromParentAndCleanup(true);
     }
-    if (isPausePanelOpen()) {
+}
+
+void TQPRJHUD::closeLevelTutorial() {
+    if (!tutorialHolder || tutorialPage != 0) {
         return;
     }
-    restoreLevelView();
+    dropTutorialPicture();
+    if (!isPausePanelOpen()) {
+        restoreLevelView();
+    }
 }
 
 void TQPRJHUD::restoreLevelView() {
@@ -652,6 +669,8 @@ void TQPRJHUD::createOrReplaceNodeWinScreenOrGameOverScreenOrPlayerHelpScreen() 
 }
 
 void TQPRJHUD::createNodeWinScreenOrGameOver() {
+    // A picture left under the end screen would still take its taps.
+    dropTutorialPicture();
     hideInGameHudElements();
     if (winScreenNode == nullptr) {
         createOrReplaceNodeWinScreenOrGameOverScreenOrPlayerHelpScreen();
@@ -1001,6 +1020,7 @@ void TQPRJHUD::showPlayerHelpScreen() {
         return;
     }
     playerHelpScreenShown = true;
+    dropTutorialPicture();
     if (gameNode != nullptr) {
         gameNode->gamePause();
     }

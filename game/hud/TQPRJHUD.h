@@ -109,6 +109,9 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     void showTuto(int page, bool fromPause = false);
     // A tap on the tutorial picture: the next help page, or the picture closes.
     void btnTuto(engine::Ref* item);
+    // The player started the level without closing its tutorial picture (grabbed the hero
+    // beside it): the picture goes and the level view comes back.
+    void closeLevelTutorial();
     // The tutorial picture's holder while one is on screen.
     engine::Node* getTutorialHolder() const { return tutorialHolder.get(); }
     uint16_t getTutorialPage() const { return tutorialPage; }
@@ -198,6 +201,8 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     void loadPausePanel();
     void addEndButtons();
     void restoreLevelView();
+    // Removes the tutorial picture, if any, and gives the pause panel its buttons back.
+    void dropTutorialPicture();
 
     TQPRJGameNode* gameNode = nullptr;
     // Children of the HUD (or of its menus), which own them.

@@ -623,6 +623,9 @@ bool TQPRJGameNode::prjMouseDown(const b2Vec2& point) {
     }
     if (b2Distance(point, heroPosition) <= kHeroGrabRadius) {
         startLevel();
+        if (hud != nullptr) {
+            hud->closeLevelTutorial();
+        }
         selectedTolmo = hero;
         selectedBody = hero->getB2Body();
         hero->startTouch();

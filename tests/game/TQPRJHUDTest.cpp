@@ -284,6 +284,20 @@ TEST_F(TQPRJHUDTest, ALevelTutorialClosesOnTheFirstTapAndThenShowsTheLevelBadge)
     EXPECT_EQ(hud->getBigLevelNumberNode(), nullptr);
 }
 
+// A tutorial picture never stays under the win screen, where it would still take taps (and its
+// close would bring the pause menu back over the screen).
+TEST_F(TQPRJHUDTest, ATutorialPictureGoesWhenTheWinScreenComes) {
+    startLevel();
+    hud->showTuto(2);
+    ASSERT_NE(hud->getTutorialHolder(), nullptr);
+    level->gameWin();
+    host.step(2);
+    EXPECT_EQ(hud->getTutorialHolder(), nullptr);
+    EXPECT_EQ(hud->getTutorialFrame(), "");
+    EXPECT_FALSE(hud->isPausePanelOpen());
+    EXPECT_FALSE(hud->getPauseToggle()->isEnabled());
+}
+
 TEST_F(TQPRJHUDTest, AfterARetryTheLevelBadgeStaysHidden) {
     TQSettingsManager::sharedManager()->setTempInt(1, TQPRJHUD::kRetriesKey);
     hud->createLabelNumberForPauseWithWorldNumber("I", "3", 3, "tlm_l1_03.svg");

@@ -53,3 +53,8 @@ tlm_level_replay(hud_help_button ${TLM_HUD_LEVEL} ${TLM_HUD_REPLAYS}/help_button
 # ... and its cancel gives the level back, still waiting for the first grab.
 tlm_level_replay(hud_help_cancel ${TLM_HUD_LEVEL} ${TLM_HUD_REPLAYS}/help_button.replay 600
     "\"saved\":0.*\"helpScreen\":false,\"helpUsed\":false.*\"state\":\"loading\"")
+# A level tutorial left open goes when the player grabs the hero elsewhere: the level plays on
+# with no picture on screen.
+tlm_level_replay(hud_tutorial_goes_when_the_hero_is_grabbed tlm_l1_08.svg
+    ${TLM_HUD_REPLAYS}/tutorial_left_open.replay 30
+    "\"hud\":{[^}]*\"pausePanel\":false[^}]*\"tutorial\":\"\".*\"state\":\"playing\"")
