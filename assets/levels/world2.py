@@ -67,9 +67,9 @@ def level(teaches, ground, objects, deco, **extra):
     return dict(teaches=teaches, style=STYLE, ground=ground, objects=objects, deco=deco, **extra)
 
 
-LEVELS = [
-    ("tlm_l2_01", level(
-        "World 2, level 1: the flock comes down the step and walks left to the door; the hero"
+DESIGNS = [
+    ("step_hole", level(
+        "the flock comes down the step and walks left to the door; the hero"
         " fetches the pieces below the step and drops into the hole before the chickens reach it.",
         [floor(pits=[hole(200)])[:-3] + [(360, F), (360, MID), (520, MID), (520, BOTTOM),
                                            (-40, BOTTOM)]],
@@ -78,17 +78,16 @@ LEVELS = [
         [*bushes((120, F), (300, F), (450, F)), *grass((60, F), (250, F), (400, F)),
          light(330, 190)],
         tuto=1)),
-    ("tlm_l2_02", level(
-        "Level 2: four chickens on the high floor leap the gap only when tapped; the rope marks"
+    ("gap_taps", level(
+        "four chickens on the high floor leap the gap only when tapped; the rope marks"
         " a blocker that keeps the hero on the low floor while it fetches the pieces.",
         [floor(238, x1=240), floor(F, x0=286)],
         [("hero", (360, F)), *flock(40, 80, 120, 160, bottom=238), ("door", (420, F)),
          ("tolmoblocker", (286, F - 120, 8, 120)), piece_on(306, F), piece_on(462, F)],
         [rope(290, F - 56), *bushes((60, 238), (200, 238), (470, F)),
-         *grass((120, 238), (340, F)), light(263, 170)],
-        tuto=2)),
-    ("tlm_l2_03", level(
-        "Level 3: five chickens wait behind the magic box; the hero must float it and be back"
+         *grass((120, 238), (340, F)), light(263, 170)])),
+    ("box_hole", level(
+        "five chickens wait behind the magic box; the hero must float it and be back"
         " in the hole on the other side before the flock gets there.",
         [floor(pits=[hole(120)])],
         [("hero", (200, F)), *flock(340, 365, 390, 415, 440, left=True), ("door", (30, F)),
@@ -96,8 +95,8 @@ LEVELS = [
         [*bushes((90, F), (380, F)), *grass((180, F), (250, F), (270, F), (460, F)),
          light(310, 190)],
         tuto=3)),
-    ("tlm_l2_04", level(
-        "Level 4: the flock pushes the box into the slot, whose button opens the gate; then tap"
+    ("slot_taps", level(
+        "the flock pushes the box into the slot, whose button opens the gate; then tap"
         " the chickens so that they leap the gap to the low floor, where the hero, kept from the"
         " gap by a blocker, fetches the pieces.",
         [floor(238, x0=200, pits=[(284, 328, 35)]), floor(F, x1=154)],
@@ -110,12 +109,12 @@ LEVELS = [
 ]
 
 LOW = F + 32  # a floor one drop below the main one
-UP, DOWN = 230, 262  # the floors of level 9, one drop apart
-SHELF = 165  # the shelf of level 6, high enough for a floated box under it
+UP, DOWN = 230, 262  # the floors of the hooded magic box, one drop apart
+SHELF = 165  # the shelf of the flute chain, high enough for a floated box under it
 
-LEVELS += [
-    ("tlm_l2_05", level(
-        "Level 5: push the box against the step onto the button so that the gate opens, fetch"
+DESIGNS += [
+    ("step_box", level(
+        "push the box against the step onto the button so that the gate opens, fetch"
         " the pieces behind it, then tap the four chickens that come down the step so that they"
         " leap the gap to the door.",
         [floor(LOW, x1=80), [(126, F), (380, F), (380, MID), (520, MID), (520, BOTTOM),
@@ -126,35 +125,35 @@ LEVELS += [
          piece_on(146, F), piece_on(186, F)],
         [rope(130, F - 56), *bushes((60, LOW), (440, MID)), *grass((160, F), (250, F),
                                                               (400, MID)), light(103, 200)])),
-    ("tlm_l2_06", level(
-        "Level 6: a chain of four flutes takes the lone chicken from the high floor down, across"
+    ("flutes", level(
+        "a chain of four flutes takes the lone chicken from the high floor down, across"
         " and back; float the magic box at the last flute's mouth as it comes out, not before.",
         [[(-40, TOP), (140, TOP), (140, 210), (188, 210), (188, F), (520, F), (520, BOTTOM),
           (-40, BOTTOM)],
          [(264, SHELF), (424, SHELF), (424, SHELF + 16), (264, SHELF + 16)],
-         [(472, SHELF - 60), (520, SHELF - 60), (520, F), (472, F)]],
+         [(470, SHELF - 60), (520, SHELF - 60), (520, F), (470, F)]],
         [("hero", (214, F)), ("chicken", (12, TOP, False)), ("door", (206, F)),
          ("magicbox", (256, F, 40)), ("tolmoblocker", (296, F - 120, 6, 120)),
          ("flute", (140, TOP, 48, 100, "number:1;target:2")),
          ("flute", (264, SHELF - 48, 160, 48, "number:2;target:3;orientation:1")),
-         ("flute", (424, SHELF, 48, F - SHELF, "number:3;target:4")),
+         ("flute", (422, SHELF, 48, F - SHELF, "number:3;target:4")),
          ("flute", (302, F - 48, 120, 48, "number:4;target:1;orientation:3;canFlipChicken:1")),
          piece_on(196, F), piece_on(276, F)],
         [rope(299, F - 56), *bushes((100, TOP), (330, SHELF)), *grass((30, TOP), (60, TOP)),
          light(230, 140)])),
-    ("tlm_l2_07", level(
-        "Level 7: eight chickens walk left at the pit under the geyser; rub the hero across the"
+    ("geyser", level(
+        "eight chickens walk left at the pit under the geyser; rub the hero across the"
         " stone so that the geyser bursts before they get there and lifts them to the door on"
         " the ledge; the hero rides it up for the pieces.",
         [[(-40, MID), (180, MID), (180, BOTTOM), (-40, BOTTOM)],
          [(240, F), (520, F), (520, BOTTOM), (240, BOTTOM)]],
         [("hero", (320, F)), *flock(384, 396, 408, 420, 432, 440, 443, 446, left=True),
-         ("door", (40, MID)), ("geyser", (180, 110, 80, 200)), ("stone", (270, F, 40, 20)),
+         ("door", (40, MID)), ("geyser", (180, 160, 80, 150)), ("stone", (270, F, 40, 20)),
          piece_on(18, MID), piece_on(140, MID)],
         [*bushes((100, MID), (330, F)), *grass((20, MID), (400, F), (460, F)), light(210, 100)],
         tuto=4)),
-    ("tlm_l2_08", level(
-        "Level 8: ten chickens walk left along the shelf towards the plank; the hero stands on"
+    ("trapdoor", level(
+        "ten chickens walk left along the shelf towards the plank; the hero stands on"
         " the button to slide the trapdoor open while they drop through, then races them to the"
         " hole before the door; the pieces lie past the button.",
         [floor(pits=[hole(80), (380, 420, 8, 10)]),
@@ -166,8 +165,8 @@ LEVELS += [
          ("gate", (200, MID, 60, 12, 1, 1.6, 0)), ("button", (380, F + 8, 40, 1)),
          piece_on(446, F), piece_on(462, F)],
         [*bushes((160, F), (300, MID)), *grass((240, F), (470, MID)), light(170, 150)])),
-    ("tlm_l2_09", level(
-        "Level 9: the rusher sends six chickens leaping down to the low floor, where the magic box"
+    ("hood", level(
+        "the rusher sends six chickens leaping down to the low floor, where the magic box"
         " in its notch holds them; the hood above keeps it from floating away, so float it only"
         " once the last one is down, or it drops back in four seconds and shuts the rest out.",
         [floor(UP, x1=200), floor(DOWN, x0=246, pits=[(310, 350, 12, 12)]),
@@ -223,7 +222,7 @@ def mirrored(description, teaches, **changes):
 
 
 def described(name):
-    return dict(LEVELS)[name]
+    return dict(DESIGNS)[name]
 
 
 def with_flock(level, *chickens):
@@ -233,36 +232,53 @@ def with_flock(level, *chickens):
     return level
 
 
-LEVELS += [
-    ("tlm_l2_10", with_flock(mirrored(
-        described("tlm_l2_05"),
-        "Level 10: level 5 turned around, with six chickens: push the box against the step onto"
+DESIGNS += [
+    ("step_box_turned", with_flock(mirrored(
+        described("step_box"),
+        "level 14 turned around, with six chickens: push the box against the step onto"
         " the button, fetch the pieces past the gate, then tap every chicken that comes down the"
         " step so that it leaps the gap."),
         *flock(10, 24, 38, 52, 66, 80, bottom=MID))),
-    ("tlm_l2_11", mirrored(
-        described("tlm_l2_07"),
-        "Level 11: level 7 turned around: the flock walks right at the pit under the geyser; rub"
+    ("geyser_turned", mirrored(
+        described("geyser"),
+        "level 3 turned around: the flock walks right at the pit under the geyser; rub"
         " the stone until it bursts before they get there, then ride the column for the pieces.")),
-    ("tlm_l2_12", mirrored(
-        described("tlm_l2_04"),
-        "Level 12: level 4 turned around: the flock pushes the box into the slot to open the gate;"
+    ("slot_turned", mirrored(
+        described("slot_taps"),
+        "level 12 turned around: the flock pushes the box into the slot to open the gate;"
         " tap the three chickens so that they leap the gap, while the hero fetches the pieces.")),
-    ("tlm_l2_13", mirrored(
-        described("tlm_l2_08"),
-        "Level 13: level 8 turned around: hold the button while the ten chickens drop through the"
+    ("trapdoor_turned", mirrored(
+        described("trapdoor"),
+        "level 4 turned around: hold the button while the ten chickens drop through the"
         " trapdoor before the plank, then race them to the hole.")),
-    ("tlm_l2_14", with_flock(mirrored(
-        described("tlm_l2_02"),
-        "Level 14: level 2 turned around, with six chickens: tap each so that it leaps the gap,"
+    ("gap_taps_turned", with_flock(mirrored(
+        described("gap_taps"),
+        "level 13 turned around, with six chickens: tap each so that it leaps the gap,"
         " while the hero, kept by the blocker, fetches the pieces at both ends of the low floor."),
         *flock(296, 326, 356, 386, 416, 446, bottom=238, left=True))),
-    ("tlm_l2_15", mirrored(
-        described("tlm_l2_09"),
-        "Level 15: level 9 turned around: the runners wait at the hooded magic box; float it only"
+    ("hood_turned", mirrored(
+        described("hood"),
+        "level 9 turned around: the runners wait at the hooded magic box; float it only"
         " once the last one is down.")),
-    ("tlm_l2_16", mirrored(
-        described("tlm_l2_06"),
-        "Level 16: level 6 turned around: the lone chicken rides the chain of four flutes; float"
+    ("flutes_turned", mirrored(
+        described("flutes"),
+        "level 7 turned around: the lone chicken rides the chain of four flutes; float"
         " the magic box at the last mouth just in time.")),
 ]
+
+
+# The world's order: the levels asking for one well-timed action first, then those asking for
+# more and more taps.
+ORDER = ["step_hole", "box_hole", "geyser", "trapdoor", "trapdoor_turned", "geyser_turned", "flutes",
+         "flutes_turned", "hood", "hood_turned", "slot_turned", "slot_taps", "gap_taps", "step_box",
+         "gap_taps_turned", "step_box_turned"]
+
+
+def numbered(number, description):
+    description = dict(description)
+    description["teaches"] = "World 2, level %d: %s" % (number, description["teaches"])
+    return description
+
+
+LEVELS = [("tlm_l2_%02d" % (i + 1), numbered(i + 1, described(name)))
+          for i, name in enumerate(ORDER)]

@@ -4,26 +4,32 @@ of the player than the normal levels of its quarter: more chickens to tap in tim
 
 from world2 import described, flock, mirrored, with_flock
 
+
+def bonus(teaches, description, **changes):
+    description = dict(description, teaches=teaches, **changes)
+    description.pop("tuto", None)
+    if "tuto" in changes:
+        description["tuto"] = changes["tuto"]
+    return description
+
+
 LEVELS = [
-    ("tlm_l2_b1", with_flock(
-        described("tlm_l2_04"),
-        *flock(344, 378, 412, 446, bottom=238, left=True))),
-    ("tlm_l2_b2", with_flock(
-        described("tlm_l2_05"),
-        *flock(384, 396, 408, 420, 432, 446, bottom=190, left=True))),
-    ("tlm_l2_b3", with_flock(mirrored(
-        described("tlm_l2_04"), ""),
-        *flock(10, 44, 78, 112, bottom=238))),
-    ("tlm_l2_b4", with_flock(
-        described("tlm_l2_02"),
-        *flock(10, 40, 70, 100, 130, 160, 190, bottom=238))),
+    ("tlm_l2_b1", bonus(
+        "Bonus A: level 12 with four chickens: the flock pushes the box into the slot, then"
+        " every chicken must be tapped to leap the gap (the world's first taps).",
+        with_flock(described("slot_taps"), *flock(344, 378, 412, 446, bottom=238, left=True)),
+        tuto=2)),
+    ("tlm_l2_b2", bonus(
+        "Bonus B: level 13 with seven chickens: tap each one over the gap before it gets there"
+        " while the hero fetches the pieces.",
+        with_flock(described("gap_taps"), *flock(10, 40, 70, 100, 130, 160, 190, bottom=238)))),
+    ("tlm_l2_b3", bonus(
+        "Bonus C: level 11 with four chickens: the flock pushes the box into the slot, then every"
+        " chicken must be tapped to leap the gap.",
+        with_flock(mirrored(described("slot_taps"), ""), *flock(10, 44, 78, 112, bottom=238)))),
+    ("tlm_l2_b4", bonus(
+        "Bonus D: level 14 with six chickens bunched on the step: open the gate with the box, then"
+        " tap each of them over the gap.",
+        with_flock(described("step_box"), *flock(384, 396, 408, 420, 432, 446, bottom=190,
+                                                  left=True)))),
 ]
-LEVELS[3][1].pop("tuto")  # level 2 shows the taps; its bonus needs no picture
-LEVELS[0][1]["teaches"] = ("Bonus A: level 4 with four chickens: the flock pushes the box into"
-                           " the slot, then every chicken must be tapped to leap the gap.")
-LEVELS[1][1]["teaches"] = ("Bonus B: level 5 with six chickens bunched on the step: open the gate"
-                           " with the box, then tap each of them over the gap.")
-LEVELS[2][1]["teaches"] = ("Bonus C: level 12 with four chickens: the flock pushes the box into"
-                           " the slot, then every chicken must be tapped to leap the gap.")
-LEVELS[3][1]["teaches"] = ("Bonus D: level 2 with seven chickens: tap each one over the gap in"
-                           " time while the hero fetches the pieces.")

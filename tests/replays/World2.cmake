@@ -22,25 +22,25 @@ function(tlm_world2_level level chickens pieces)
 endfunction()
 
 tlm_world2_level(01 2 2)
-tlm_world2_level(02 4 2)
-tlm_world2_level(03 5 2)
-tlm_world2_level(04 3 2)
-tlm_world2_level(05 4 2)
-tlm_world2_level(06 1 2)
-tlm_world2_level(07 8 2)
-tlm_world2_level(08 10 2)
+tlm_world2_level(02 5 2)
+tlm_world2_level(03 8 2)
+tlm_world2_level(04 10 2)
+tlm_world2_level(05 10 2)
+tlm_world2_level(06 8 2)
+tlm_world2_level(07 1 2)
+tlm_world2_level(08 1 2)
 tlm_world2_level(09 6 2)
 tlm_world2_level(10 6 2)
-tlm_world2_level(11 8 2)
+tlm_world2_level(11 3 2)
 tlm_world2_level(12 3 2)
-tlm_world2_level(13 10 2)
-tlm_world2_level(14 6 2)
+tlm_world2_level(13 4 2)
+tlm_world2_level(14 4 2)
 tlm_world2_level(15 6 2)
-tlm_world2_level(16 1 2)
+tlm_world2_level(16 6 2)
 tlm_world2_level(b1 4 2)
-tlm_world2_level(b2 6 2)
+tlm_world2_level(b2 7 2)
 tlm_world2_level(b3 4 2)
-tlm_world2_level(b4 7 2)
+tlm_world2_level(b4 6 2)
 
 # The whole world in one settings store: its sixteen levels won with 3 stars open the four bonus
 # levels and world 3 and earn "world II completed"; the bonus levels won with 3 stars too earn
@@ -61,3 +61,14 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME World2DrawingsMatchTheirDescriptions
         COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/assets/levels/make_world2.py --check)
 endif()
+
+# The level lab's standards (assets/levels/README.md) on the levels that meet them all so far,
+# with the lab's ctest settings (fewer runs and drags than its defaults, no finger windows).
+foreach(n 01 02 03 04 05 06)
+    add_test(NAME tlm_world2_${n}_lab_strict
+        COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l2_${n}.svg
+            --replay ${world2}/l2_${n}_three_stars.replay --replay ${world2}/l2_${n}_one_star.replay
+            --runs 20 --drags 40 --no-windows --workers 2 --strict
+            --out ${CMAKE_CURRENT_BINARY_DIR}/lab_world2_${n})
+    set_tests_properties(tlm_world2_${n}_lab_strict PROPERTIES PROCESSORS 2)
+endforeach()
