@@ -1,5 +1,6 @@
 #include "game/menus/LevelsNode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +26,11 @@ constexpr float kStartFadeSeconds = 1.0f;
 constexpr float kDecorationHideSeconds = 0.25f;
 // All four normal levels of a quarter with three stars.
 constexpr int kQuarterStars = 12;
+// How far a tile's star badge reaches past its lower edge, and the room kept between the grid's
+// badges and the black bands.
+constexpr float kStarsOverhang = 4.0f;
+constexpr float kGridBandMargin = 1.0f;
+constexpr float kNeverWonMarkScale = 1.5f;
 // The widest a tile's numeral or letter may be: two digits stay inside the tile's rim.
 constexpr float kCaptionMaxWidth = 30.0f;
 
@@ -203,7 +209,10 @@ TQMenuItemSprite* LevelsNode::makeLevelButton(LevelEntry& entry, int bonusIndex,
         if (settings()->getInt(TLMWorldsManager::levelKey(name, TLMWorldsManager::kWinsSuffix)) ==
             0) {
             entry.mark = true;
-            TitleTexts::addBlinkingMark(button, 0.8f, 1.0f);
+            // Larger than the mark's own size: "never won" reads at a glance on the tile.
+            if (engine::Sprite* mark = TitleTexts::addBlinkingMark(button, 0.8f, 1.0f)) {
+                mark->setScale(kNeverWonMarkScale);
+            }
         }
     } else {
         button->setTag(bonus
@@ -262,6 +271,20 @@ void LevelsNode::showLevelGrid() {
     }
     gridMenu = engine::Menu::createWithItems(buttons);
     gridMenu->alignItemsInColumns({kGridColumns, kGridColumns, kGridColumns, kGridColumns});
+    // Four rows of tiles whose star badges reach 4 points below them are taller than the room
+    // between the black bands: the grid is scaled down, about the window's centre, until its
+    // lowest and highest badges keep clear of the bands.
+    float low = 0.0f;
+    float high = 0.0f;
+    for (engine::MenuItem* button : buttons) {
+        const float half = button->getContentSize().height * 0.5f + kStarsOverhang;
+        low = std::min(low, button->getPositionY() - half);
+        high = std::max(high, button->getPositionY() + half);
+    }
+    const float room = win.height - 2.0f * (getBandHeight() + kGridBandMargin);
+    if (high - low > room && high - low > 0.0f) {
+        gridMenu->setScale(room / (high - low));
+    }
     gridHolder->addChild(gridMenu);
 }
 

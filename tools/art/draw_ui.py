@@ -323,8 +323,8 @@ def star_row(count):
     width and 8 points taller, and the stars sit on the tile's lower edge, under its numeral."""
     d = Doc(44, 48)
     for i in range(3):
-        cx = 8 + i * 14
-        shape = polygon(star_points(cx, 42, 5.2, 2.4))
+        cx = 8.5 + i * 13.5
+        shape = polygon(star_points(cx, 41.6, 6.3, 2.9))
         if i < count:
             d.blob(shape, GOLD, darker(GOLD, 0.25), off=(0.4, 0.6), sw=0.8)
         else:
