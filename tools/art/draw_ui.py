@@ -426,11 +426,16 @@ def win_chicken(k):
     return d
 
 
+GAMEOVER_LIFT = 8.0
+
+
 def gameover_tolmo():
     """The sad hero without its face: mouth, eyes and tear are sprites at the same centre."""
     d = Doc(120, 120)
     k = 120 / 56.0
-    t = "translate(%s %s) scale(%s)" % (n(60 - 28 * k), n(60 - 26 * k), n(k))
+    # Raised by GAMEOVER_LIFT in its frame, like its face's sprites: the screen stands the frame
+    # on its lower edge, and the feet keep clear of it.
+    t = "translate(%s %s) scale(%s)" % (n(60 - 28 * k), n(60 - GAMEOVER_LIFT - 26 * k), n(k))
     d.embed(ch.tolmo_legs(0), t)
     d.embed(ch.tolmo_arm(0), t)
     d.embed(ch.tolmo_arm(0), "translate(120 0) scale(-1 1) " + t)
@@ -445,20 +450,25 @@ def gameover_tolmo():
 
 def gameover_mouth():
     d = Doc(120, 120)
+    d.group("translate(0 %s)" % n(-GAMEOVER_LIFT))
     d.flat(path("M48 80 Q60 68 72 80 Q60 75 48 80 Z"), "#5b1f2e", sw=1.8)
+    d.end()
     return d
 
 
 def gameover_tear():
     d = Doc(120, 120)
+    d.group("translate(0 %s)" % n(-GAMEOVER_LIFT))
     d.blob(path("M44 56 Q40 62 40 65 A4 4 0 0 0 48 65 Q48 62 44 56 Z"), "#8fd6ff", "#5cb6ea",
            off=(0.5, 0.6), sw=1.2, hl=circle(42.6, 64, 1))
+    d.end()
     return d
 
 
 def gameover_eye(frame):
     d = Doc(120, 120)
     lid = 0.0 if frame == 0 else 1.2
+    d.group("translate(0 %s)" % n(-GAMEOVER_LIFT))
     for x in (47.8, 72.2):
         d.flat(ellipse(x, 49, 8, 8.6), WHITE, sw=2.2)
         d.flat(ellipse(x, 52 + lid * 0.5, 4.2, 4.6), OUTLINE, sw=0)
@@ -469,7 +479,9 @@ def gameover_eye(frame):
             n(x), n(36), n(x - 8.6), n(40))), ch.TOLMO_SHADE, sw=0)
         d.line("M%s %s Q%s %s %s %s" % (n(x - 8.2), n(46.5 + lid), n(x), n(41 + lid), n(x + 8.2),
                                           n(46.5 + lid)), sw=2.2)
-    d.line("M40 35 L54 39 M80 35 L66 39", sw=2.6)
+    # Sad brows: their inner ends raised.
+    d.line("M40 39 L54 34 M80 39 L66 34", sw=2.6)
+    d.end()
     return d
 
 
