@@ -170,13 +170,15 @@ LEVELS += [
 
 LEVELS += [
     ("tlm_l1_09", dict(
-        teaches="Level 9: rub the hero back and forth across the stone until the geyser bursts"
-                " and lifts the chickens onto the ledge.",
-        ground=[[(-40, FLOOR), (300, FLOOR), (300, 210), (520, 210), (520, BOTTOM), (-40, BOTTOM)]],
-        objects=[("hero", (180, FLOOR)), *flock(60, 90, 120), ("door", (420, 210)),
-                 ("geyser", (240, 130, 60, 160)), ("stone", (250, FLOOR, 40, 20)),
-                 ("piece", (8, FLOOR - 14))],
-        deco=[*trees(100, 360), *grass(30, 200, 330, 470), ("tlm_deco_bush_e0001.png", 470, 216)],
+        teaches="Level 9: rub the hero back and forth across the stone until the geyser bursts and"
+                " lifts the flock onto the ledge; the hero can ride the column up to a piece.",
+        tuto=4,
+        ground=[terrain((-40, 270), (300, 190)), shelf(220, 330, 60)],
+        objects=[("hero", (180, 270)), *chickens(270, 20, 50, 80, 110), ("door", (420, 190)),
+                 ("geyser", (240, 150, 60, 120)), ("stone", (250, 270, 40, 20)),
+                 ("piece", (20, 256)), ("piece", (270, 116))],
+        deco=[*deco(270, ("tree", 100), ("grass", 30), ("grass", 200, 1)),
+              *deco(190, ("tree", 360, 1), ("grass", 330), ("bush", 460))],
     )),
 ]
 

@@ -70,12 +70,9 @@ if(Python3_Interpreter_FOUND)
     endforeach()
 endif()
 
-# The level lab's standards (assets/levels/README.md) for the remade levels of world 1, each
-# with its committed 3-star replay: robust under a player's slack, no trivial win from level 3
-# on, everything on screen, pieces, likeness and tutorial.
+# The level lab's standards (assets/levels/README.md) for the remade levels of world 1, with
+# their committed 3-star and 1-star replays.
 foreach(level 01 02 03 04 05 06 07)
-    add_test(NAME tlm_world1_${level}_lab_strict
-        COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
-            --replay ${world1}/l1_${level}_three_stars.replay --strict --workers 2 --no-windows
-            --out ${CMAKE_CURRENT_BINARY_DIR}/lab_world1_${level})
+    tlm_lab_level(${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
+        ${world1}/l1_${level}_three_stars.replay ${world1}/l1_${level}_one_star.replay)
 endforeach()
