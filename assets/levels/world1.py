@@ -186,17 +186,17 @@ SHELF = 200
 
 LEVELS += [
     ("tlm_l1_10", dict(
-        teaches="Level 10: wood kills the chicken that touches it; the hero's button opens the"
-                " trapdoor so the flock drops down before the plank.",
-        ground=[flat(),
-                [(-40, SHELF), (200, SHELF), (200, SHELF + 12), (-40, SHELF + 12)],
-                [(260, SHELF), (310, SHELF), (310, SHELF + 12), (260, SHELF + 12)]],
-        objects=[("hero", (130, FLOOR)), *flock(20, 50, 80, bottom=SHELF),
-                 ("door", (420, FLOOR)), ("wood", (288, SHELF, 16, 44)),
-                 ("gate", (200, SHELF, 60, 12, 1, -1.6, 0)), ("button", (60, FLOOR, 40, 1)),
-                 ("piece", (200, FLOOR - 14)), ("piece", (466, FLOOR - 14))],
-        deco=[*trees(250, 380), *grass(160, 330, 470), ("tlm_deco_rope_e0000.png", 230, SHELF + 76),
-              ("tlm_deco_bush_e0001.png", 40, SHELF + 6)],
+        teaches="Level 10: a chicken that walks into wood dies: push the box onto the button so that"
+                " the trapdoor opens and the flock drops before the plank, then fill the hole below.",
+        ground=[shelf(-40, 180, 120), shelf(240, 330, 120),
+                [(-40, 250), (280, 250), (280, 280), *hole(290, 280), (520, 280), (520, BOTTOM),
+                 (-40, BOTTOM)]],
+        objects=[("hero", (150, 250)), *chickens(120, 10, 40, 70, 100, 130), ("door", (420, 280)),
+                 ("wood", (300, 120, 16, 44)), ("gate", (180, 120, 60, 12, 1, -1.6, 0)),
+                 ("button", (40, 250, 40, 1)), ("box", (100, 250, 32)),
+                 ("piece", (380, 266)), ("piece", (462, 266))],
+        deco=[*deco(120, ("grass", 60), ("bush", 270, 1)), *deco(250, ("tree", 220)),
+              *deco(280, ("grass", 360), ("grass", 470, 1)), ("tlm_deco_rope_e0000.png", 210, 196)],
     )),
 ]
 
