@@ -208,26 +208,30 @@ def rope(x, bottom):
 
 LEVELS += [
     ("tlm_l1_11", dict(
-        teaches="Level 11: the ropes mark blockers that stop the hero but not the chickens;"
-                " tap the flock over the gap while the hero waits in its pen by the hole.",
-        ground=[[(-40, FLOOR), (200, FLOOR), (200, BOTTOM), (-40, BOTTOM)],
-                [(246, LOW), (330, LOW), (330, LOW + 28), (362, LOW + 28), (362, LOW),
-                 (520, LOW), (520, BOTTOM), (246, BOTTOM)]],
-        objects=[("hero", (310, LOW)), *flock(40, 80, 120), ("door", (430, LOW)),
-                 ("tolmoblocker", (292, LOW - 120, 8, 120)),
-                 ("tolmoblocker", (400, LOW - 120, 8, 120)),
-                 ("piece", (388, LOW - 14))],
-        deco=[rope(296, LOW - 56), rope(404, LOW - 56), *trees(60, 470), *grass(150, 270, 350)],
+        teaches="Level 11: the ropes mark blockers that stop the hero but not the chickens: tap the"
+                " six chickens over the gap while the hero, penned by the ropes, fills the hole.",
+        ground=[terrain((-40, 230), end=230),
+                [(276, 262), (330, 262), (330, 282), *hole(340, 282), (520, 282), (520, BOTTOM),
+                 (276, BOTTOM)]],
+        objects=[("hero", (306, 262)), *chickens(230, 10, 42, 74, 106, 138, 170),
+                 ("door", (430, 282)), ("tolmoblocker", (284, 140, 8, 122)),
+                 ("tolmoblocker", (412, 150, 8, 132)),
+                 ("piece", (296, 248)), ("piece", (398, 268))],
+        deco=[rope(288, 222), rope(416, 232), *deco(230, ("tree", 60), ("grass", 140)),
+              *deco(282, ("grass", 450, 1))],
     )),
     ("tlm_l1_12", dict(
-        teaches="Level 12: float the magic box, then run under it to fill the hole before the"
-                " flock gets there.",
-        ground=[flat((370, 396, 28))],
-        objects=[("hero", (20, FLOOR)), *flock(100, 130, 160), ("door", (430, FLOOR)),
-                 ("magicbox", (300, FLOOR, 40)), ("piece", (8, FLOOR - 14)),
-                 ("piece", (466, FLOOR - 14))],
-        deco=[*trees(60, 240), *bushes(460), *grass(200, 340),
-              ("tlm_deco_light_e0002.png", 320, 180)],
+        teaches="Level 12: eight chickens walk left in two rows; tap every one over the gap while the"
+                " hero, penned by the ropes below, fills the hole after fetching its pieces.",
+        ground=[terrain((250, 230)), shelf(340, 520, 140),
+                [(-40, 282), *hole(100, 282), (150, 282), (150, 262), (204, 262), (204, BOTTOM),
+                 (-40, BOTTOM)]],
+        objects=[("hero", (150, 262)), *chickens(230, 280, 318, 356, 394, left=True),
+                 *chickens(140, 346, 378, 410, 442, left=True), ("door", (10, 282)),
+                 ("tolmoblocker", (60, 150, 8, 132)), ("tolmoblocker", (188, 140, 8, 122)),
+                 ("piece", (184, 248)), ("piece", (82, 268))],
+        deco=[rope(64, 232), rope(192, 222), *deco(230, ("tree", 300, 1), ("grass", 430)),
+              *deco(140, ("grass", 400)), *deco(282, ("grass", 30))],
     )),
     ("tlm_l1_13", dict(
         teaches="Level 13: the flute carries the flock over the wall, but the gate beyond it"

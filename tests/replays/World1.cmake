@@ -48,9 +48,9 @@ tlm_world1_level(09 THREE l1_09_three_stars.replay ONE l1_09_one_star.replay
 tlm_world1_level(10 THREE l1_10_three_stars.replay ONE l1_10_one_star.replay
     GRAB grab_hero_at_162_84.replay PIECES 2 CHICKENS 5)
 tlm_world1_level(11 THREE l1_11_three_stars.replay ONE l1_11_one_star.replay
-    GRAB grab_hero_at_322_low.replay PIECES 1 CHICKENS 3)
+    GRAB grab_hero_at_318_72.replay PIECES 2 CHICKENS 6)
 tlm_world1_level(12 THREE l1_12_three_stars.replay ONE l1_12_one_star.replay
-    GRAB grab_hero_at_32.replay PIECES 2 CHICKENS 3)
+    GRAB grab_hero_at_162_72.replay PIECES 2 CHICKENS 8)
 tlm_world1_level(13 THREE l1_13_three_stars.replay ONE l1_13_one_star.replay
     GRAB grab_hero_at_72.replay PIECES 1 CHICKENS 3)
 tlm_world1_level(14 THREE l1_14_three_stars.replay ONE l1_14_one_star.replay
@@ -72,7 +72,7 @@ endif()
 
 # The level lab's standards (assets/levels/README.md) for the remade levels of world 1, with
 # their committed 3-star and 1-star replays.
-foreach(level 01 02 03 04 05 06 07 09 10)
+foreach(level 01 02 03 04 05 06 07 09 10 11 12)
     tlm_lab_level(${PROJECT_SOURCE_DIR}/assets/levels/tlm_l1_${level}.svg
         ${world1}/l1_${level}_three_stars.replay ${world1}/l1_${level}_one_star.replay)
 endforeach()
