@@ -629,7 +629,8 @@ def tutorial_numbers():
 
 def tutorial(k):
     d = Doc(240, 160)
-    s = lv.STYLES[k % 4]
+    # Daytime, as in world 1, whose levels introduce these ideas.
+    s = lv.STYLES[0]
     g = d.linear(0, 0, 0, 160, [(0, s["sky"][0]), (1, s["sky"][2])])
     d.blob(rect(3, 3, 234, 154, 14), "#fff8e8", "#efe3c8", off=(2, 3), sw=2)
     cid = d.new_id("c")
@@ -674,15 +675,21 @@ def tutorial(k):
             chicken_at(x, 115, 1.1, legs=(i * 3) % 8)
         arrow(132, 164, 70)
     elif k == 2:  # tap a chicken to make it run
-        chicken_at(110, 115, 1.6, legs=3)
-        hand(d, 112, 70, 1.4)
-        d.line("M96 52 L90 44 M112 48 L112 38 M128 52 L134 44", WHITE, sw=3)
-        d.line("M96 52 L90 44 M112 48 L112 38 M128 52 L134 44", OUTLINE, sw=1.2)
+        chicken_at(84, 115, 1.5, legs=3)
+        hand(d, 92, 62, 1.3)
+        d.line("M78 50 L72 42 M92 46 L92 36 M106 50 L112 42", WHITE, sw=3)
+        d.line("M78 50 L72 42 M92 46 L92 36 M106 50 L112 42", OUTLINE, sw=1.2)
+        # ... and off it runs.
+        d.line("M40 80 L24 80 M44 94 L30 94", WHITE, sw=3)
+        d.line("M40 80 L24 80 M44 94 L30 94", OUTLINE, sw=1.2)
+        arrow(150, 196, 86)
     elif k == 3:  # the magic box floats when the hero touches it
-        d.embed(ob.magic_box(3), "translate(132 30) scale(1.2)")
-        tolmo_at(92, 116, 1.1, arm=6)
-        icon_line(d, "M150 98 L150 84", 4, 1.4)
-        icon(d, polygon([(150, 76), (144, 84), (156, 84)]), 1.4)
+        d.embed(ob.magic_box(3), "translate(114 40) scale(1.1)")
+        tolmo_at(88, 116, 1.1, arm=6)
+        icon_line(d, "M136 34 L136 20", 4, 1.4)
+        icon(d, polygon([(136, 12), (130, 20), (142, 20)]), 1.4)
+        d.line("M112 92 L104 100 M114 100 L110 108", WHITE, sw=3)
+        d.line("M112 92 L104 100 M114 100 L110 108", OUTLINE, sw=1.2)
     elif k == 4:  # rub the hero over the stone to wake the geyser
         d.embed(ob.geyser_source(2), "translate(90 76) scale(1.0)")
         tolmo_at(62, 116, 1.0, eyes=2, legs=5)
