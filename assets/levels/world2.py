@@ -221,6 +221,17 @@ def mirrored(description, teaches, **changes):
     return level
 
 
+def raised(description, dy):
+    """The level `description` with everything raised by dy (its tiers higher on the screen)."""
+    level = dict(description)
+    level["ground"] = [[(x, y - dy) for x, y in outline] for outline in description["ground"]]
+    level["objects"] = [(kind, (a[0], a[1] - dy) + tuple(a[2:]))
+                        for kind, a in description["objects"]]
+    level["deco"] = [(frame, cx, bottom - dy, *scale)
+                     for frame, cx, bottom, *scale in description["deco"]]
+    return level
+
+
 def described(name):
     return dict(DESIGNS)[name]
 
