@@ -527,6 +527,10 @@ void TQB2GameNode::touchesEnded(const std::vector<engine::Touch*>& touches) {
     }
 }
 
+void TQB2GameNode::touchesCancelled(const std::vector<engine::Touch*>& touches) {
+    touchesEnded(touches);
+}
+
 void TQB2GameNode::mouseDown(const b2Vec2& point) {
     if (prjMouseDown(point)) {
         return;

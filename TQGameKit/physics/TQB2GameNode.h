@@ -178,6 +178,10 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+    // The system took the fingers away (a gesture of its own, another app in front): a drag ends
+    // as a release at the last point would end it, so nothing stays held and the next touch is
+    // heard.
+    void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
     // World metres. mouseDown offers the project the touch first, then looks for a dynamic body
     // under it for the kit's drag support, which takes none (the project drags in its hooks).
     void mouseDown(const b2Vec2& point);

@@ -719,15 +719,18 @@ TEST_F(TQB2GameNodeTest, TheShortFormReachesEveryObjectOfTheType) {
     EXPECT_EQ(hero->pokes, 0);
 }
 
+// A touch the system cancels (its own gesture, an app switch) ends as a release there would.
 TEST_F(TQB2GameNodeTest, TouchesArriveInWorldMetres) {
     struct Case {
         const char* name;
         engine::Vec2 layerPosition;
         bool handled;
+        bool cancelled;
     };
     const Case kCases[] = {
-        {"layer at the origin", engine::Vec2(0, 0), false},
-        {"scrolled layer", engine::Vec2(-40, 20), true},
+        {"layer at the origin", engine::Vec2(0, 0), false, false},
+        {"scrolled layer", engine::Vec2(-40, 20), true, false},
+        {"cancelled by the system", engine::Vec2(0, 0), true, true},
     };
     runScene();
     for (const Case& c : kCases) {
@@ -739,7 +742,12 @@ TEST_F(TQB2GameNodeTest, TouchesArriveInWorldMetres) {
         host.step();
         host.touchMoveAt(1, engine::Vec2(200, 40));
         host.step();
-        host.touchUpAt(1, engine::Vec2(200, 40));
+        if (c.cancelled) {
+            const engine::Vec2 pixel = host.director().convertPointsToFrame(engine::Vec2(200, 40));
+            host.touchCancel(1, pixel.x, pixel.y);
+        } else {
+            host.touchUpAt(1, engine::Vec2(200, 40));
+        }
         host.step();
         ASSERT_EQ(game->events.size(), 3u);
         const b2Vec2 shift(-c.layerPosition.x / 40.0f, -c.layerPosition.y / 40.0f);
