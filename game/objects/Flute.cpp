@@ -111,6 +111,7 @@ bool Flute::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     active = true;
     scheduleUpdateWithPriority(kUpdatePriority);
     targetFlute = nullptr;
+    pendingNode = nullptr;
     pendingBody = nullptr;
     return true;
 }
@@ -267,7 +268,8 @@ void Flute::preSolveContact(b2Contact* contact) {
     if (otherX > x - levelWidth / 2 && otherX < x + levelWidth / 2) {
         contact->SetEnabled(false);
         pendingBody = otherBody;
-        if (auto* hero = dynamic_cast<Tolmo*>(nodeOfBody(otherBody)); hero && hero->isTouched()) {
+        pendingNode = nodeOfBody(otherBody);
+        if (auto* hero = dynamic_cast<Tolmo*>(pendingNode.get()); hero && hero->isTouched()) {
             heroWasDragged = true;
             hero->stopTouch();
         }
@@ -280,11 +282,29 @@ void Flute::update(float dt) {
     ++frameCounter;
     if (gameNode != nullptr && gameNode->getGameState() == kTQGKGameStatePlaying &&
         pendingBody != nullptr) {
-        b2Body* sent = pendingBody;
+        b2Body* sent = getPendingBody();
+        pendingNode = nullptr;
         pendingBody = nullptr;
-        sendToTargetThisBody(sent);
+        if (sent != nullptr) {
+            sendToTargetThisBody(sent);
+        }
         heroWasDragged = false;
     }
+}
+
+b2Body* Flute::getPendingBody() const {
+    if (pendingNode) {
+        return pendingNode->getB2Body() == pendingBody ? pendingBody : nullptr;
+    }
+    if (pendingBody == nullptr || body == nullptr) {
+        return nullptr;
+    }
+    for (b2Body* b = body->GetWorld()->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (b == pendingBody) {
+            return pendingBody;
+        }
+    }
+    return nullptr;
 }
 
 void Flute::sendToTargetThisBody(b2Body* sent) {

@@ -81,7 +81,9 @@ class Flute : public TQB2Node {
     float getMouthOffset() const { return mouthOffset; }
     // The flute bodies are sent to; null until found (or when none matches).
     Flute* getTargetFlute() const { return targetFlute; }
-    b2Body* getPendingBody() const { return pendingBody; }
+    // The body taken in the last step and not sent yet; null once the scene destroyed it (the
+    // bodies of deleted objects go after the step, before the flute's own step).
+    b2Body* getPendingBody() const;
     // The fixture whose contacts take bodies (the cup's floor and the pipe's inside).
     b2Fixture* getCoreFixture() const { return coreFixture; }
     engine::Sprite* getInteriorSprite() const { return interiorSprite.get(); }
@@ -110,6 +112,10 @@ class Flute : public TQB2Node {
     int16_t orientation = kMouthUp;
     // Not owned: flutes stay in the registry for the whole level.
     Flute* targetFlute = nullptr;
+    // The body taken, held by its object when it has one: the scene unlinks a destroyed body
+    // from its objects, so the object then names none. A body without an object is looked up
+    // in the world before it is used (see getPendingBody).
+    engine::RefPtr<TQB2Node> pendingNode;
     b2Body* pendingBody = nullptr;
     float mouthOffset = 0.0f;
     engine::Vec2 levelPosition;

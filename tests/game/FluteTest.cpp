@@ -221,6 +221,49 @@ TEST_F(FluteTest, WithoutItsTargetAFluteLetsBodiesSinkThroughItsCore) {
     EXPECT_TRUE(effects("tlm_fx_objs_flute").empty());
 }
 
+// A body taken in the cup in the very step after which the scene destroys it (a chicken
+// crushed in the cup): the flute holds it by its object, so it sends nothing, where it once used
+// the destroyed body. The same body left alone is sent in that first step.
+TEST_F(FluteTest, ABodyDestroyedInTheStepThatTookItIsNotSent) {
+    struct Case {
+        const char* name;
+        bool deleted;
+    };
+    const Case kCases[] = {{"left alone", false}, {"deleted", true}};
+    std::vector<Flute*> senders;
+    std::vector<b2test::ProbeNode*> bodies;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const float x = 40.0f * static_cast<float>(i);
+        senders.push_back(
+            flute(b2Vec2(x, 2), 0,
+                  "number:" + std::to_string(10 + i) + ";target:" + std::to_string(20 + i)));
+        flute(b2Vec2(x + 10, 2), 0, "number:" + std::to_string(20 + i));
+        // Resting on the cup's floor (0.5 m above the centre) from the first step on.
+        bodies.push_back(traveller(b2Vec2(x, 2.5f + 0.2f - 0.02f)));
+    }
+    play();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        bodies[i]->retain();
+        if (kCases[i].deleted) {
+            bodies[i]->deleteB2Node();
+        }
+    }
+    host.step();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].name);
+        EXPECT_EQ(senders[i]->getPendingBody(), nullptr);
+        if (kCases[i].deleted) {
+            EXPECT_EQ(bodies[i]->getB2Body(), nullptr) << "destroyed after the step";
+            EXPECT_EQ(senders[i]->getTargetFlute(), nullptr) << "nothing was sent";
+        } else {
+            ASSERT_NE(bodies[i]->getB2Body(), nullptr);
+            EXPECT_NE(senders[i]->getTargetFlute(), nullptr) << "sent in the first step";
+            EXPECT_NEAR(at(bodies[i]).x, 40.0f * static_cast<float>(i) + 10.0f, 0.05f);
+        }
+        bodies[i]->release();
+    }
+}
+
 TEST_F(FluteTest, OfTwoFlutesWithTheTargetsNumberTheFirstReceives) {
     Flute* in = flute(b2Vec2(0, 2), 0, "number:1;target:2");
     Flute* first = flute(b2Vec2(10, 2), 0, "number:2");
