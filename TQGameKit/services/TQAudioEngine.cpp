@@ -91,11 +91,20 @@ void TQAudioEngine::discardPendingFade() {
 // --- Mute -------------------------------------------------------------------------------------
 
 void TQAudioEngine::setMute(bool muted) {
+    if (applyMute(muted)) {
+        TQSettingsManager::sharedManager()->setBool(muted, kMuteSettingKey);
+    }
+}
+
+void TQAudioEngine::setMuteForNow(bool muted) {
+    applyMute(muted);
+}
+
+bool TQAudioEngine::applyMute(bool muted) {
     if (muted == mute) {
-        return;
+        return false;
     }
     mute = muted;
-    TQSettingsManager::sharedManager()->setBool(muted, kMuteSettingKey);
     engine::AudioPlayer* audio = player();
     if (muted) {
         audio->setMusicVolume(0.0f);
@@ -108,6 +117,7 @@ void TQAudioEngine::setMute(bool muted) {
         audio->resumeAllEffects();
         audio->resumeMusic();
     }
+    return true;
 }
 
 // --- Background music -------------------------------------------------------------------------

@@ -46,9 +46,11 @@ class TQAudioEngine : public engine::AudioPlayer, public TQAudioMuteSwitch {
     // --- Mute -----------------------------------------------------------------------------------
     bool isMute() override { return mute; }
     void toggleMute() { setMute(!isMute()); }
-    // Persists the switch; muting silences and pauses everything and stops the effects,
-    // unmuting restores the volumes and resumes.
-    void setMute(bool muted) override;
+    // The player's switch, persisted; muting silences and pauses everything and stops the
+    // effects, unmuting restores the volumes and resumes.
+    void setMute(bool muted);
+    // The same without storing it (the video player's silence).
+    void setMuteForNow(bool muted) override;
 
     // --- Background music ---------------------------------------------------------------------
     // Makes `name` the current music. The current name again only resumes the music. Otherwise
@@ -120,6 +122,8 @@ class TQAudioEngine : public engine::AudioPlayer, public TQAudioMuteSwitch {
     // false for a name too long.
     static bool soundPath(const std::string& name, std::string& path);
     void discardPendingFade();
+    // Silences or restores the sound; false when it was so already.
+    bool applyMute(bool muted);
 
     engine::RefPtr<engine::String> currentBGMName;
     bool bgmLoop = false;

@@ -35,7 +35,7 @@ void TQVideoPlayerManager::playVideo(const std::string& file) {
     if (!playing) {
         soundMutedBefore = muteSwitch && muteSwitch->isMute();
         if (muteSwitch && !soundMutedBefore) {
-            muteSwitch->setMute(true);
+            muteSwitch->setMuteForNow(true);
         }
     }
     playing = true;
@@ -66,7 +66,7 @@ void TQVideoPlayerManager::videoEnded() {
     engine::Director::getInstance()->startAnimation();
     TQAudioMuteSwitch* muteSwitch = TQAudioMuteSwitch::getCurrent();
     if (muteSwitch && !soundMutedBefore) {
-        muteSwitch->setMute(false);
+        muteSwitch->setMuteForNow(false);
     }
     if (delegate) {
         delegate->vidVideoEnded();

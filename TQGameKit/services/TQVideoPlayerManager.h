@@ -12,7 +12,8 @@ class TQVideoPlayerManager {
     static TQVideoPlayerManager* sharedManager();
     static void purgeManager();
 
-    // Stops the animation, mutes sound (remembering whether it was muted already), resolves the
+    // Stops the animation, mutes sound for now only (remembering whether it was muted already;
+    // the player's stored mute setting is never changed), resolves the
     // file through the search paths and asks the platform to play it. A file that cannot be
     // found, or a platform that cannot play, ends the video at the next frame instead, so the
     // game never waits for an end that will not come.

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../engine/FileTestSupport.h"
+#include "RecordingPlatformBridge.h"
 #include "TQGameKit/services/TQAudioMuteSwitch.h"
+#include "TQGameKit/services/TQVideoPlayerManager.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/director/Director.h"
@@ -234,6 +236,42 @@ TEST_F(TQAudioEngineTest, ARestartAfterMutingStartsMuted) {
     EXPECT_FLOAT_EQ(recorder->getMusicVolume(), TQAudioEngine::kMusicVolume);
     EXPECT_FLOAT_EQ(recorder->getEffectsVolume(), 1.0f);
     EXPECT_NE(audio->playEffect("tlm_fx_a"), AudioPlayer::kInvalidEffectId);
+}
+
+// The intro video silences the game for now only: the settings saved while it plays (the app
+// sent to the background) keep the player's switch, so a run killed before the video's end
+// starts the next launch with sound. The end of the video brings the sound back.
+TEST_F(TQAudioEngineTest, TheVideosSilenceIsNeverStored) {
+    struct Case {
+        const char* name;
+        bool videoEnds;
+    };
+    const Case kCases[] = {{"killed during the video", false}, {"the video ended", true}};
+    engine::test::writeText(dir / "res_common/intro.mp4", "");
+    kit::test::RecordingPlatformBridge bridge;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TQAudioEngine* audio = TQAudioEngine::sharedEngine();
+        ASSERT_FALSE(audio->isMute());
+        engine::Director::getInstance()->startAnimation();
+        TQVideoPlayerManager::sharedManager()->playVideo("intro.mp4");
+        ASSERT_TRUE(TQVideoPlayerManager::sharedManager()->isPlaying());
+        EXPECT_TRUE(audio->isMute()) << "silent while the video plays";
+        EXPECT_FALSE(TQSettingsManager::sharedManager()->getBool(TQAudioEngine::kMuteSettingKey));
+        TQSettingsManager::sharedManager()->save();
+        if (c.videoEnds) {
+            TQVideoPlayerManager::sharedManager()->videoEnded();
+            EXPECT_FALSE(audio->isMute());
+        }
+        // The next launch: settings read back, a new player and a new engine.
+        TQVideoPlayerManager::purgeManager();
+        TQAudioEngine::purgeEngine();
+        TQSettingsManager::purgeManager();
+        engine::KeyValueStore::purgeInstance();
+        TQSettingsManager::sharedManager()->load();
+        installRecorder();
+        EXPECT_FALSE(TQAudioEngine::sharedEngine()->isMute()) << "the next launch has sound";
+    }
 }
 
 TEST_F(TQAudioEngineTest, PlayEffectInPlaceFollowsTheDistanceBands) {

@@ -23,7 +23,7 @@ class FakeMuteSwitch : public TQAudioMuteSwitch {
     explicit FakeMuteSwitch(bool muted) : muted(muted) { TQAudioMuteSwitch::setCurrent(this); }
     ~FakeMuteSwitch() override { TQAudioMuteSwitch::setCurrent(nullptr); }
     bool isMute() override { return muted; }
-    void setMute(bool value) override {
+    void setMuteForNow(bool value) override {
         muted = value;
         changes.push_back(value);
     }
@@ -162,7 +162,7 @@ TEST_F(TQVideoPlayerManagerTest, AnEndWithoutAVideoOrASecondEndChangesNothing) {
     player()->playVideo("intro.mp4");
     player()->videoEnded();
     // The player muted sound after the video (a later setting of the player's own).
-    muteSwitch.setMute(true);
+    muteSwitch.setMuteForNow(true);
     player()->videoEnded();
     EXPECT_EQ(delegate.ended, 1);
     EXPECT_TRUE(muteSwitch.muted);
