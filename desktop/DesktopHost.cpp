@@ -47,6 +47,13 @@ DesktopHost::DesktopHost(const HostOptions& options) : options(options) {
         launcher = [](const std::vector<std::string>&) { return true; };
     }
     bridge = std::make_unique<DesktopPlatformBridge>(std::string(), launcher);
+    // The game's end comes the way it comes on Android: through the bridge's finish.
+    bridge->setFinishHandler([this] {
+        finished = true;
+        if (window) {
+            window->requestQuit();
+        }
+    });
     TQPlatformBridge::setCurrent(bridge.get());
 
     renderer = std::make_unique<engine::RecordingRenderer>();
@@ -227,8 +234,7 @@ int DesktopHost::runHeadless() {
     long framesRun = 0;
     bool screenshotsWritten = true;
     bool levelOver = false;
-    while (framesRun < options.frames && !director->isEndRequested() && !levelOver &&
-           getStopSignal() == 0) {
+    while (framesRun < options.frames && !finished && !levelOver && getStopSignal() == 0) {
         taps.beforeFrame(framesRun);
         levelRun->beforeFrame();
         // Only the frames pictured go through GL (slow off-screen); the others are recorded.

@@ -80,4 +80,6 @@ class DesktopHost {
     std::FILE* recordFile = nullptr;
     const void* recordedLevel = nullptr;
     TQPRJApplication* application = nullptr;
+    // The game is over (the platform bridge's finish): the run ends after this frame.
+    bool finished = false;
 };

@@ -188,6 +188,12 @@ void DesktopPlatformBridge::openLink(const char* op, const std::string& url) {
         json{{"type", "call"}, {"op", op}, {"args", json::array({url})}, {"outcome", outcome}});
 }
 
+void DesktopPlatformBridge::finish() {
+    if (finishHandler) {
+        finishHandler();
+    }
+}
+
 void DesktopPlatformBridge::openUrl(const std::string& url) {
     openLink("openUrl", url);
 }

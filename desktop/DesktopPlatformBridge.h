@@ -46,6 +46,11 @@ class DesktopPlatformBridge final : public TQPlatformBridge {
     // Where lines go now.
     std::string getLogPath() const;
 
+    // What the host does when the game is over; the desktop and headless hosts end their loop.
+    void setFinishHandler(std::function<void()> handler) { finishHandler = std::move(handler); }
+    // The game is over: the finish handler runs (no line is written).
+    void finish() override;
+
     void openUrl(const std::string& url) override;
     void openRateTheAppPage(const std::string& url) override;
     // Always starts: records the call and reports the end at the next frame.
@@ -85,6 +90,7 @@ class DesktopPlatformBridge final : public TQPlatformBridge {
 
     std::string fixedLogPath;
     Launcher launcher;
+    std::function<void()> finishHandler;
     // The first failed write is reported; later ones are not (they would repeat every event).
     bool writeFailureReported = false;
 };

@@ -157,7 +157,7 @@ int WindowHost::run(long maxFrames) {
     clockRunning = false;
     long drawnThisRun = 0;
     SDL_Event event;
-    while (!quitRequested && !director->isEndRequested() && getStopSignal() == 0) {
+    while (!quitRequested && getStopSignal() == 0) {
         while (SDL_PollEvent(&event)) {
             handleEvent(event);
         }

@@ -47,8 +47,9 @@ class WindowHost {
     bool open(std::string& error);
     bool isOpen() const { return window != nullptr; }
 
-    // Runs frames until the window is closed, the director ends, or `maxFrames` frames were
-    // drawn (0: no limit). Returns the process exit code.
+    // Runs frames until the window is closed, requestQuit is called (the desktop host calls it
+    // when the game is over), or `maxFrames` frames were drawn (0: no limit). Returns the
+    // process exit code.
     int run(long maxFrames = 0);
     // Ends the loop after the current frame.
     void requestQuit() { quitRequested = true; }

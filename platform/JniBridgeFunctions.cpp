@@ -15,6 +15,10 @@ constexpr const char* kTwoStrings = "(Ljava/lang/String;Ljava/lang/String;)V";
 
 }  // namespace
 
+bool jniFinish() {
+    return JniHelper::callStaticVoidMethod("finish", kVoid);
+}
+
 bool jniOpenURL(const std::string& url) {
     return JniHelper::callStaticVoidMethod("openURL", kString, {url});
 }

@@ -11,6 +11,9 @@
 // The class every call goes to, as JNI names it.
 inline constexpr const char* kTlmBridgeClassName = "com/tlm/game/TlmBridge";
 
+// The game is over: the activity finishes.
+bool jniFinish();
+
 // Links, rating page, video, network.
 bool jniOpenURL(const std::string& url);
 bool jniOpenRateTheAppPage(const std::string& url);

@@ -2,6 +2,10 @@
 
 #include "platform/JniBridgeFunctions.h"
 
+void JniPlatformBridge::finish() {
+    jniFinish();
+}
+
 void JniPlatformBridge::openUrl(const std::string& url) {
     jniOpenURL(url);
 }

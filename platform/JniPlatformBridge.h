@@ -7,6 +7,7 @@
 // false (see JniHelper).
 class JniPlatformBridge final : public TQPlatformBridge {
   public:
+    void finish() override;
     void openUrl(const std::string& url) override;
     void openRateTheAppPage(const std::string& url) override;
     bool playVideo(const std::string& fullPath) override;

@@ -8,6 +8,7 @@
 #include "TQGameKit/application/TQScenesManager.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/services/TQConnectivityManager.h"
+#include "TQGameKit/services/TQPlatformBridge.h"
 #include "TQGameKit/services/TQRatingManager.h"
 #include "TQGameKit/services/TQSocialGamingManager.h"
 #include "TQGameKit/services/TQTextManager.h"
@@ -81,6 +82,9 @@ bool TQGKApplication::applicationDidFinishLaunching() {
 
 void TQGKApplication::loadDirector() {
     engine::Director* director = engine::Director::getInstance();
+    // Ending the engine (the back key on the splash or the home page) closes the application:
+    // the host hears it through the platform bridge.
+    director->setEndListener([] { TQPlatformBridge::getCurrent()->finish(); });
     const engine::Size frame = director->getFrameSize();
 
     const bool widthFixed =

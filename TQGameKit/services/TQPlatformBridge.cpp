@@ -6,6 +6,7 @@ namespace {
 // false, so the services never need to ask whether a platform is there.
 class AbsentPlatformBridge final : public TQPlatformBridge {
   public:
+    void finish() override {}
     void openUrl(const std::string&) override {}
     void openRateTheAppPage(const std::string&) override {}
     bool playVideo(const std::string&) override { return false; }

@@ -19,6 +19,12 @@ class TQPlatformBridge {
     // Not owned; it must outlive its use. Null goes back to the absent bridge.
     static void setCurrent(TQPlatformBridge* bridge);
 
+    // --- The application -----------------------------------------------------------------------
+    // The game is over (the back key on the splash or the home page): the host closes the
+    // application (the activity finishes, the desktop loop ends). The kit calls it in the frame
+    // that carries out Director::end.
+    virtual void finish() = 0;
+
     // --- Links and video ----------------------------------------------------------------------
     virtual void openUrl(const std::string& url) = 0;
     virtual void openRateTheAppPage(const std::string& url) = 0;

@@ -252,6 +252,11 @@ void Director::mainLoop(float dt) {
         queuedTouches.clear();
         AutoreleasePool::current().drain();
         endRequested = true;
+        if (endListener) {
+            // A copy: the listener may replace itself.
+            const std::function<void()> listener = endListener;
+            listener();
+        }
         return;
     }
     using Clock = std::chrono::steady_clock;

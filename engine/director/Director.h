@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ class Director {
     // clean-up) instead of running, and from then on isEndRequested is true and frames do nothing.
     void end();
     bool isEndRequested() const { return endRequested; }
+    // Called once, in the frame that carries the end out: the host closes the application.
+    void setEndListener(std::function<void()> listener) { endListener = std::move(listener); }
     unsigned getTotalFrames() const { return totalFrames; }
     // Wall-clock seconds the last frame spent outside drawing (input, scheduler, scene switch,
     // autorelease pool): the game's own work, whatever the renderer costs.
@@ -160,6 +163,7 @@ class Director {
     RefPtr<Scene> runningScene;
     RefPtr<Scene> nextScene;
     Renderer* renderer = nullptr;
+    std::function<void()> endListener;
     bool animating = true;
     bool endPending = false;
     bool endRequested = false;

@@ -28,6 +28,7 @@ class RecordingPlatformBridge final : public TQPlatformBridge {
     void openRateTheAppPage(const std::string& url) override {
         record("openRateTheAppPage " + url);
     }
+    void finish() override { record("finish"); }
     bool playVideo(const std::string& fullPath) override {
         record("playVideo " + fullPath);
         return videoStarts;

@@ -23,3 +23,7 @@ tlm_replay_test(title_through_win 0
     ARGS --headless --taps ${TLM_TITLE_TAPS}/through_win.taps
         --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/world1/l1_01_one_star.replay --frames 1700 --report
     SAME_TWICE)
+# The back key on the splash ends the game: the host hears it through the platform bridge's
+# finish, as the Android activity does, and the run stops in the frame that ends the engine.
+tlm_replay_test(splash_back_finishes 0 "\"ended\":true,.*\"frames\":32,.*\"scene\":\"\""
+    ARGS --headless --taps ${TLM_TITLE_TAPS}/splash_back.taps --frames 600 --report)

@@ -116,6 +116,11 @@ std::string run(const std::string& what, const std::string& argument) {
         return std::string("playing=") + text(TQVideoPlayerManager::sharedManager()->isPlaying()) +
                " animating=" + text(engine::Director::getInstance()->isAnimating());
     }
+    if (what == "endGame") {
+        // What the back key on the splash or the home page does.
+        engine::Director::getInstance()->end();
+        return "";
+    }
     if (what == "activeTouches") {
         return std::to_string(
             engine::Director::getInstance()->getTouchDispatcher()->getActiveTouchCount());

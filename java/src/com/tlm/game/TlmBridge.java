@@ -19,6 +19,10 @@ public final class TlmBridge {
         return host;
     }
 
+    public static void finish() {
+        host.finish();
+    }
+
     public static void openURL(String url) {
         host.openURL(url);
     }

@@ -7,6 +7,9 @@ package com.tlm.game;
  * thread; an implementation that needs another thread hands the work over itself.
  */
 public interface TlmHost {
+    /** The game is over (the back key on the splash or the home page): close the activity. */
+    void finish();
+
     /** Opens the link outside the game. */
     void openURL(String url);
 

@@ -2,9 +2,13 @@ package com.tlm.game;
 
 /**
  * The host in place until the activity sets its own: every call does nothing and every query
- * answers false, so the game runs as if no outside service were there.
+ * answers false, so the game runs as if no outside service were there. A video it cannot play
+ * is over at once, so the game never waits for an end that would not come.
  */
 public class TlmNullHost implements TlmHost {
+    @Override
+    public void finish() {}
+
     @Override
     public void openURL(String url) {}
 
@@ -12,7 +16,9 @@ public class TlmNullHost implements TlmHost {
     public void openRateTheAppPage(String url) {}
 
     @Override
-    public void playVideo(String fullPath) {}
+    public void playVideo(String fullPath) {
+        TlmVideoPlugin.onOver();
+    }
 
     @Override
     public boolean internetIsNetworkAvailable() {

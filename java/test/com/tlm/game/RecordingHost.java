@@ -23,6 +23,11 @@ final class RecordingHost implements TlmHost {
     }
 
     @Override
+    public void finish() {
+        record("finish");
+    }
+
+    @Override
     public void openURL(String url) {
         record("openURL " + url);
     }

@@ -185,6 +185,15 @@ public final class TlmBridgeTest {
                 "onOver ends the video after a frame");
         expectEqual(self("log", ""), "videoEnded\n", "the video delegate is told");
 
+        // The default host plays no video: it reports the end at once, so the game goes on.
+        TlmBridge.setHost(null);
+        self("playVideo", library);
+        TlmNative.nativeRender();
+        expectEqual(self("videoState", ""), "playing=false animating=true",
+                "the null host's video is over after a frame");
+        expectEqual(self("log", ""), "videoEnded\n", "the null host's video end is told");
+        TlmBridge.setHost(host);
+
         // Input: touches in surface pixels and the back key, delivered at the next frame.
         TlmNative.nativeTouchesBegin(1, 100f, 50f);
         TlmNative.nativeTouchesBegin(2, 200f, 60f);
@@ -243,5 +252,14 @@ public final class TlmBridgeTest {
                 "coming back reports the activation to the social network");
         expect(java.nio.file.Files.exists(data.resolve("settings.plist")),
                 "pausing saved the settings in the data directory");
+
+        // Ending the engine (the back key on the splash or the home page) ends the game: in the
+        // next frame the host is told to finish the activity.
+        self("endGame", "");
+        expectEqual(host.take(), Collections.emptyList(), "the end waits for the frame");
+        TlmNative.nativeRender();
+        expectEqual(host.take(), lines("finish"), "the end of the game finishes the activity");
+        TlmNative.nativeRender();
+        expectEqual(host.take(), Collections.emptyList(), "finish is asked once");
     }
 }
