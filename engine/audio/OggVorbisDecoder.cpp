@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -236,8 +237,12 @@ bool OggVorbisDecoder::open(const std::string& path, std::string& error) {
         close();
         return false;
     }
+    // The header's rate is an unsigned 32-bit field, which libvorbis keeps in a long: on a 32-bit
+    // CPU a rate of 2^31 and above reads as negative. Refused either way; the message names the
+    // field as written, the same on every CPU.
+    const uint32_t headerRate = static_cast<uint32_t>(info->rate);
     if (info->rate < kMinSampleRate || info->rate > kMaxSampleRate) {
-        error = "unsupported sample rate " + std::to_string(info->rate);
+        error = "unsupported sample rate " + std::to_string(headerRate);
         close();
         return false;
     }
