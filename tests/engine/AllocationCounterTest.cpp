@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+void* volatile escape = nullptr;
+
 // The no-allocation checks of other tests mean something only if the counter sees allocations.
 TEST(AllocationCounterTest, CountsAllocationsWhileAlive) {
     std::vector<int> kept;
@@ -18,6 +20,9 @@ TEST(AllocationCounterTest, CountsAllocationsWhileAlive) {
         kept.reserve(100);
         auto owned = std::make_unique<std::string>(64, 'x');
         auto array = std::unique_ptr<int[]>(new int[8]);
+        // Kept where the optimiser must assume they are used: an unused allocation may be left out.
+        escape = owned.get();
+        escape = array.get();
         EXPECT_EQ(counter.getCount(), 4u);  // the string owns a buffer of its own
     }
     test::AllocationCounter later;

@@ -73,6 +73,9 @@ Outcome createDrawAndTerminate() {
 // exit-time leak check. Run in a child process on llvmpipe (sanitizer builds otherwise draw with
 // the threadless softpipe), which ends without the exit-time checks.
 TEST(EGLOffscreenContextTest, TerminatingTheDisplayEndsTheDriversThreads) {
+    if (std::getenv("TLM_EMULATED") != nullptr) {
+        GTEST_SKIP() << "under qemu-user the process's threads are the emulator's";
+    }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

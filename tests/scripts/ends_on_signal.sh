@@ -7,7 +7,9 @@ tlm="$2"
 data="$3"
 shift 3
 rm -rf "$data"
-"$tlm" --data-dir "$data" "$@" > /dev/null 2>&1 &
+# TLM_EMULATOR: the emulator of a game built for another CPU (its words split here).
+# shellcheck disable=SC2086
+${TLM_EMULATOR:-} "$tlm" --data-dir "$data" "$@" > /dev/null 2>&1 &
 pid=$!
 # Running: the splash needs the settings loaded, so wait for the first frames.
 sleep 3
