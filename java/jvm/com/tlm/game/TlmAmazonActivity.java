@@ -1,7 +1,8 @@
 package com.tlm.game;
 
 /**
- * The native callbacks of the Amazon build's activity; the same as the Google Play build's.
+ * The native callbacks of the Amazon build's activity, for the desktop JVM (the app's own class
+ * is under android/); the same as the Google Play build's.
  * They may be called from any thread; the library hands them to the game's thread.
  */
 public class TlmAmazonActivity {

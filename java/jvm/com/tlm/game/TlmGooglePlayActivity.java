@@ -1,8 +1,8 @@
 package com.tlm.game;
 
 /**
- * The native callbacks of the Google Play build's activity: the achievements service reports
- * here. They may be called from any thread; the library hands them to the game's thread.
+ * The native callbacks of the Google Play build's activity, for the desktop JVM (the app's own
+ * class, an activity, is under android/): the achievements service reports here. They may be called from any thread; the library hands them to the game's thread.
  */
 public class TlmGooglePlayActivity {
     /** The service reports an achievement as earned (service identifier). */

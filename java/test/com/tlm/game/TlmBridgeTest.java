@@ -5,7 +5,8 @@ import java.util.Collections;
 import java.util.List;
 
 /**
- * Loads libtlm.so into this virtual machine (its path is the first argument) and checks both
+ * Loads the game's entry points into this virtual machine (the first argument: the test's
+ * library, libtlm.so's objects with the test's own entry point) and checks both
  * directions of the bridge: native calls reach the Java bridge class with their exact names,
  * signatures and texts, and Java callbacks reach the native services once the game's thread
  * runs a frame. Exits with status 1 on the first failed check.
@@ -53,14 +54,11 @@ public final class TlmBridgeTest {
     }
 
     public static void main(String[] args) throws Exception {
-        if (args.length != 3) {
-            fail("usage: TlmBridgeTest /path/to/libtlm.so /path/to/resource-root "
-                    + "/path/to/libtlm-selftest.so");
+        if (args.length != 2) {
+            fail("usage: TlmBridgeTest /path/to/libtlm-selftest.so /path/to/resource-root");
         }
         final String library = args[0];
         System.load(library);
-        // The test's own entry point, which drives libtlm.so's services from here.
-        System.load(args[2]);
         RecordingHost host = new RecordingHost();
         TlmBridge.setHost(host);
 
