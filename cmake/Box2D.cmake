@@ -2,12 +2,7 @@
 # repository) with the project's compiler flags and linked statically. The physics of a replay
 # then comes from the same code, compiled the same way, on every host and CPU: a prebuilt
 # library keeps the flags of whoever built it (an arm64 one fuses multiply-adds, for one).
-set(TLM_DEPS_DIR "$ENV{TLM_DEPS_DIR}" CACHE PATH
-    "Where scripts/setup puts the sources of the dependencies built here")
-if(NOT TLM_DEPS_DIR)
-    set(TLM_DEPS_DIR /usr/local/src/tlm-deps CACHE PATH
-        "Where scripts/setup puts the sources of the dependencies built here" FORCE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/DepsDir.cmake)
 set(TLM_BOX2D_SOURCE_DIR "${TLM_DEPS_DIR}/box2d-2.4.1" CACHE PATH "The Box2D 2.4.1 sources")
 if(NOT EXISTS "${TLM_BOX2D_SOURCE_DIR}/include/box2d/box2d.h")
     message(FATAL_ERROR "No Box2D 2.4.1 sources in ${TLM_BOX2D_SOURCE_DIR}: run scripts/setup "

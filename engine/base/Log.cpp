@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
 
 namespace engine {
 
@@ -46,7 +49,16 @@ void log(LogLevel level, const char* format, ...) {
         --end;
     }
     line[end++] = '\n';
+#ifdef __ANDROID__
+    // Standard error goes nowhere in an app: the system log has the lines.
+    line[end - 1] = '\0';
+    const int priority = level == LogLevel::Error     ? ANDROID_LOG_ERROR
+                         : level == LogLevel::Warning ? ANDROID_LOG_WARN
+                                                      : ANDROID_LOG_INFO;
+    __android_log_write(priority, "tlm", line);
+#else
     std::fwrite(line, 1, end, stderr);
+#endif
 }
 
 void setLogThreshold(LogLevel value) {

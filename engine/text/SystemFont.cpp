@@ -4,7 +4,7 @@
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -32,7 +32,7 @@ struct FontFace {
     bool failed = false;
     // Character size last set on the face (26.6 pixels).
     long size = 0;
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
     FcCharSet* charset = nullptr;  // what the font covers, from fontconfig
 #endif
 };
@@ -42,8 +42,9 @@ struct FontChain {
     std::vector<FontFace*> fonts;
 };
 
-#ifdef __ANDROID__
-// Android has no fontconfig: the system folder holds these, depending on the release.
+#ifndef TLM_HAVE_FONTCONFIG
+// Without fontconfig (Android): the platform's font folder holds these, depending on the
+// release.
 const char* const kAndroidFonts[] = {
     "/system/fonts/Roboto-Regular.ttf",
     "/system/fonts/NotoSans-Regular.ttf",
@@ -64,7 +65,7 @@ class FontLibrary {
             library = nullptr;
             log(LogLevel::Error, "engine: system font: FreeType cannot start");
         }
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
         config = FcInitLoadConfigAndFonts();
 #endif
     }
@@ -78,7 +79,7 @@ class FontLibrary {
             if (f.face) {
                 FT_Done_Face(f.face);
             }
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
             if (f.charset) {
                 FcCharSetDestroy(f.charset);
             }
@@ -87,7 +88,7 @@ class FontLibrary {
         if (library) {
             FT_Done_FreeType(library);
         }
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
         if (config) {
             FcConfigDestroy(config);
         }
@@ -111,7 +112,7 @@ class FontLibrary {
     }
 
     bool covers(FontFace& font, char32_t c) {
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
         if (font.charset) {
             return FcCharSetHasChar(font.charset, c) && open(font);
         }
@@ -169,7 +170,7 @@ class FontLibrary {
     }
 
     void findFonts(const std::string& name, FontChain& out) {
-#ifdef __ANDROID__
+#ifndef TLM_HAVE_FONTCONFIG
         (void)name;
         for (const char* path : kAndroidFonts) {
             if (std::FILE* f = std::fopen(path, "rb")) {
@@ -213,7 +214,7 @@ class FontLibrary {
     }
 
     FT_Library library = nullptr;
-#ifndef __ANDROID__
+#ifdef TLM_HAVE_FONTCONFIG
     FcConfig* config = nullptr;
 #endif
     std::map<std::string, std::unique_ptr<FontFace>> faces;

@@ -13,7 +13,8 @@ namespace engine {
 
 // Text drawn with the fonts installed on the system: FreeType draws the glyphs, HarfBuzz shapes
 // them (joined Arabic letters, right-to-left runs, CJK, kerning), and the fonts are found by
-// name with fontconfig on the desktop (in the system font folder on Android), falling back, for
+// name with fontconfig on the desktop (in the platform's font folder where the build has no
+// fontconfig: Android), falling back, for
 // each character, to the next installed font that has it. A font name may be any fontconfig
 // name ("Helvetica" resolves to the metric-compatible or default sans-serif face).
 //
