@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/audio/OpenALAudioPlayer.h"
-#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
@@ -99,7 +99,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::createDefault() {
         return player;
     }
     log(LogLevel::Warning, "audio: %s; playing without sound", error.c_str());
-    return std::make_unique<RecordingAudioPlayer>();
+    return std::make_unique<NullAudioPlayer>();
 }
 
 }  // namespace engine

@@ -42,8 +42,8 @@ class AudioPlayer {
     static Scheduler* getScheduler();
     // Destroys the installed player; the next getInstance creates a new default one.
     static void end();
-    // The sound card through OpenAL when one can be opened; otherwise a recording player that
-    // makes no sound, announced by one warning line on stderr.
+    // The sound card through OpenAL when one can be opened; otherwise a null player that makes no
+    // sound and keeps no history (NullAudioPlayer), announced by one warning line on stderr.
     static std::unique_ptr<AudioPlayer> createDefault();
 
     // --- Music --------------------------------------------------------------------------------

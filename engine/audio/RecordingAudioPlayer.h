@@ -50,9 +50,10 @@ struct AudioCall {
 
 // A player that makes no sound: it records every call in order, with its arguments, and keeps the
 // state a real player would (which effects play or are paused, the music and its state, the
-// volumes), so that tests can check both what was asked and what would be heard. It is also the
-// fallback where no sound device exists. Effects never end by themselves; finishEffect makes one
-// end as a sound that has played through would.
+// volumes), so that tests can check both what was asked and what would be heard. Only tests
+// install it: its history grows with every call (the no-device fallback is NullAudioPlayer).
+// Effects never end by themselves; finishEffect makes one end as a sound that has played through
+// would.
 class RecordingAudioPlayer : public AudioPlayer {
   public:
     struct EffectState {

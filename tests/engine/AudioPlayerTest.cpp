@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/director/Director.h"
 #include "tests/support/LogCapture.h"
@@ -275,7 +276,7 @@ TEST_F(AudioPlayerTest, TheInstalledPlayerIsUpdatedOncePerFrame) {
     director->mainLoop(1.0f / 60.0f);
 }
 
-TEST_F(AudioPlayerTest, TheDefaultPlayerFallsBackToRecordingWithOneWarning) {
+TEST_F(AudioPlayerTest, TheDefaultPlayerFallsBackToTheNullPlayerWithOneWarning) {
     tlmtest::startLogCapture();
     std::unique_ptr<AudioPlayer> player = AudioPlayer::createDefault();
     std::string output = tlmtest::endLogCapture();
@@ -285,7 +286,9 @@ TEST_F(AudioPlayerTest, TheDefaultPlayerFallsBackToRecordingWithOneWarning) {
     for (char ch : output) {
         lines += ch == '\n' ? 1 : 0;
     }
-    if (dynamic_cast<RecordingAudioPlayer*>(player.get())) {
+    // Never the recording player, whose history would grow for the whole run.
+    EXPECT_EQ(dynamic_cast<RecordingAudioPlayer*>(player.get()), nullptr);
+    if (dynamic_cast<engine::NullAudioPlayer*>(player.get())) {
         // No sound card here (a headless machine): one line says so, nothing else is printed.
         EXPECT_EQ(lines, 1u) << output;
         EXPECT_NE(output.find("audio:"), std::string::npos) << output;

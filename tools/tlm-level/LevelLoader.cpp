@@ -15,7 +15,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "engine/audio/AudioPlayer.h"
-#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/particles/EmitterCache.h"
@@ -146,7 +146,7 @@ LevelLoader::LevelLoader(const std::string& resourcesDir) : resourceRoot(resourc
     }
     TQSettingsManager::sharedManager()->load();
     host = std::make_unique<engine::HeadlessHost>();
-    engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
+    engine::AudioPlayer::setInstance(std::make_unique<engine::NullAudioPlayer>());
     registerTLMObjects();
     if (!resourcesDir.empty()) {
         findSheets(resourcesDir);
