@@ -18,7 +18,9 @@
 #include "TQGameKit/physics/TQB2SVGParserSettings.h"
 #include "TQGameKit/physics/TQLevelText.h"
 #include "TQGameKit/services/TQAudioEngine.h"
+#include "TQGameKit/services/TQTextManager.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -121,12 +123,24 @@ bool TQB2GameNode::setB2World(b2World* newWorld) {
 
 void TQB2GameNode::loadWorldWithFileName(const std::string& name) {
     TQGKGameNode::loadWorldWithFileName(name);
+    levelRead = false;
+    loadError.clear();
     if (world) {
         const TQB2SVGParserSettings settings = TQB2SVGParserSettings::gameScene();
         TQB2SVGParser parser;
-        // A level that cannot be read leaves the registry empty; the player is told once the
-        // scene is on screen.
-        parser.loadSVGFilename(name, world.get(), &settings, this);
+        // A level that cannot be read leaves the registry empty; the player is told why once the
+        // scene is on screen, and the log says it now.
+        levelRead = parser.loadSVGFilename(name, world.get(), &settings, this);
+        loadError = levelRead ? std::string() : parser.getError();
+    } else {
+        loadError = "there is no physics world to read it into";
+    }
+    if (levelRead && registry.empty()) {
+        loadError = "the file holds no game object";
+    }
+    if (!loadError.empty()) {
+        engine::log(engine::LogLevel::Error, "level %s cannot be played: %s", name.c_str(),
+                    loadError.c_str());
     }
     prjLoadedWorldLogic();
 }
@@ -494,9 +508,24 @@ void TQB2GameNode::reportGameStateToObjects() {
     }
 }
 
+std::string TQB2GameNode::levelProblemMessage() const {
+    const bool missing = loadError == kNoSuchFileReason;
+    const uint16_t line = missing ? kMissingLevelLine : kDamagedLevelLine;
+    std::string text = TQTextManager::sharedManager()->getLine(line);
+    if (text == TQTextManager::kMissingLineText) {
+        text = missing ? kMissingLevelMessage : kDamagedLevelMessage;
+    }
+    // The reason goes in as text: a "%" in a translation or in the reason is never a format.
+    const size_t slot = text.find("%s");
+    if (slot != std::string::npos) {
+        text.replace(slot, 2, loadError.empty() ? std::string("?") : loadError);
+    }
+    return text;
+}
+
 void TQB2GameNode::onEnterTransitionDidFinish() {
     if (registry.empty()) {
-        TQGKGameManager::sharedManager()->showDialogBox(kMissingLevelMessage,
+        TQGKGameManager::sharedManager()->showDialogBox(levelProblemMessage(),
                                                         kMissingLevelMessageDelay);
     }
     TQGKGameNode::onEnterTransitionDidFinish();

@@ -51,10 +51,19 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     static constexpr float kTouchQueryHalfExtent = 0.001f;
     // Where a debug-draw node goes among the layer's children: above everything.
     static constexpr int kDebugDrawZOrder = 1 << 20;
-    // Shown when the entry transition ends with nothing loaded, for this many seconds.
+    // Shown when the entry transition ends with nothing loaded, for this many seconds: text line
+    // kMissingLevelLine when the file is not there, kDamagedLevelLine (with the reader's reason in
+    // place of its "%s") when it is there but cannot be played. The English texts stand in where
+    // the texts file has no such line.
+    static constexpr uint16_t kMissingLevelLine = 9980;
+    static constexpr uint16_t kDamagedLevelLine = 9981;
     static constexpr const char* kMissingLevelMessage =
-        "Error: game file do not exists\n\nPlease exit :p";
+        "This level file does not exist.\n\nPlease go back.";
+    static constexpr const char* kDamagedLevelMessage =
+        "This level file is damaged:\n%s\n\nPlease go back.";
     static constexpr float kMissingLevelMessageDelay = 5.0f;
+    // The reader's reason when the file does not exist.
+    static constexpr const char* kNoSuchFileReason = "no such file";
 
     // Called on an object by performSelectorForBNOfObjectType.
     using Selector = std::function<void(TQB2Node* node)>;
@@ -114,6 +123,13 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     // bodies. Refused (false) for a null world or once objects are registered.
     bool setB2World(b2World* newWorld);
     const std::string& getFilesName() const { return getLevelFileName(); }
+    // Why the level cannot be played, in words: the reader's reason when the file could not be
+    // read, or that it holds no game object; "" when it was loaded (or before any load).
+    const std::string& getLoadError() const { return loadError; }
+    // The level file was read and gave game objects.
+    bool isLevelLoaded() const { return levelRead && !registry.empty(); }
+    // What the player is told when the level cannot be played (see kDamagedLevelLine).
+    std::string levelProblemMessage() const;
     // The object around which objects are activated; not owned (cleared if it is removed).
     void setActivationSource(TQB2Node* node) { activationSource = node; }
     TQB2Node* getActivationSource() const { return activationSource; }
@@ -224,4 +240,6 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     int16_t nodeCounter = 0;
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::Node> debugDrawNode;
+    bool levelRead = false;
+    std::string loadError;
 };

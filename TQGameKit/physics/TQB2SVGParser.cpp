@@ -116,7 +116,12 @@ bool TQB2SVGParser::loadSVGFilename(const std::string& filename, b2World* newWor
         path = files->fullPathForFilename(filename.substr(0, filename.size() - 1));
     }
     if (path.empty()) {
-        return fail("no such file");
+        // A directory or a device is never found as a file: say which it is.
+        const std::string why = engine::FileUtils::whyNotARegularFile(filename);
+        return fail(why.empty() ? std::string("no such file") : why);
+    }
+    if (const std::string why = engine::FileUtils::whyNotARegularFile(path); !why.empty()) {
+        return fail(why);
     }
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);

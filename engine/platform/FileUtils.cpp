@@ -185,6 +185,21 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return full;
 }
 
+std::string FileUtils::whyNotARegularFile(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (path.empty() || ec || !fs::exists(status)) {
+        return "no such file";
+    }
+    if (fs::is_directory(status)) {
+        return "is a directory";
+    }
+    if (!fs::is_regular_file(status)) {
+        return "is not a regular file";
+    }
+    return std::string();
+}
+
 bool FileUtils::isConfinedName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) {
         return false;

@@ -42,6 +42,10 @@ class FileUtils {
     // music) stays inside the resource roots: not empty, relative, and without a ".."
     // component. Such names are resolved only when this holds.
     static bool isConfinedName(std::string_view name);
+    // Why `path` (taken as it is, not resolved) cannot be read as a file: "no such file", "is a
+    // directory" or "is not a regular file" (a device, a pipe: reading it may never end); "" for
+    // a regular file.
+    static std::string whyNotARegularFile(const std::string& path);
 
     // Names resolve as fullPathForFilename does (absolute paths are taken as they are).
     bool isFileExist(const std::string& filename) const;

@@ -478,7 +478,10 @@ void TQPRJGameNode::prjLoadedWorldLogic() {
     // The ambience replaces any "bgm" of the level file.
     TQAudioEngine::sharedEngine()->replaceBGM(ambienceMusicForIndex(index), true, false);
 
-    settings->addToInt(1, TLMWorldsManager::levelKey(level, TLMWorldsManager::kPlaysSuffix));
+    // A file that cannot be played is no attempt: no play is counted for it.
+    if (isLevelLoaded()) {
+        settings->addToInt(1, TLMWorldsManager::levelKey(level, TLMWorldsManager::kPlaysSuffix));
+    }
     const int plays =
         settings->getInt(TLMWorldsManager::levelKey(level, TLMWorldsManager::kPlaysSuffix));
     const int wins =

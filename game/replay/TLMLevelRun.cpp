@@ -39,6 +39,14 @@ bool TLMLevelRun::startLevel(const std::string& requested, std::string& error) {
     if (!inResources && std::filesystem::is_regular_file(requested, ignored)) {
         name = std::filesystem::absolute(requested, ignored).lexically_normal().string();
     }
+    if (!inResources) {
+        // A directory or a device is refused by what it is, whatever its name.
+        const std::string why = engine::FileUtils::whyNotARegularFile(requested);
+        if (!why.empty() && why != "no such file") {
+            error = requested + ": " + why + ", not a level file";
+            return false;
+        }
+    }
     if (!TQGKGameManager::isLevelName(name)) {
         error = "'" + name + "' is not a level file (.svg or .svgz)";
         return false;
@@ -56,6 +64,13 @@ bool TLMLevelRun::startLevel(const std::string& requested, std::string& error) {
     if (!TQGKGameManager::sharedManager()->forceReplaceWithSceneName(name, true, kStartFadeSeconds,
                                                                      engine::Color3B::black())) {
         error = "the level scene of " + name + " could not be made";
+        return false;
+    }
+    // The scene has read the file: one that cannot be played is refused with the reader's reason.
+    const auto* level =
+        dynamic_cast<const TQB2GameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    if (level != nullptr && !level->isLevelLoaded()) {
+        error = name + " cannot be played: " + level->getLoadError();
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/FileUtils.h"
+
 namespace {
 
 bool readFrame(const std::string& word, long& frame) {
@@ -41,6 +43,29 @@ bool readKind(const std::string& word, TLMReplayInput::Kind& kind) {
         }
     }
     return false;
+}
+
+// A word of the file as an error message shows it: bytes that are not printable ASCII as \xNN,
+// so that a binary file cannot write control sequences to the terminal, and at most
+// kShownWordBytes of it.
+constexpr size_t kShownWordBytes = 40;
+
+std::string shown(const std::string& word) {
+    std::string text;
+    for (size_t i = 0; i < word.size() && i < kShownWordBytes; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte > 0x7e) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            text += escaped;
+        } else {
+            text += static_cast<char>(byte);
+        }
+    }
+    if (word.size() > kShownWordBytes) {
+        text += "...";
+    }
+    return text;
 }
 
 }  // namespace
@@ -87,15 +112,16 @@ bool TLMReplay::parse(const std::string& text, std::vector<TLMReplayInput>& inpu
         }
         TLMReplayInput input;
         if (!readFrame(parts[0], input.frame)) {
-            return fail("'" + parts[0] + "' is not a frame number (0 or more)");
+            return fail("'" + shown(parts[0]) + "' is not a frame number (0 or more)");
         }
         if (input.frame < lastFrame) {
-            return fail("frame " + parts[0] + " comes after frame " + std::to_string(lastFrame));
+            return fail("frame " + shown(parts[0]) + " comes after frame " +
+                        std::to_string(lastFrame));
         }
         if (parts.size() < 2 || !readKind(parts[1], input.kind)) {
             return fail(parts.size() < 2
                             ? "an event (down, move, up or back) is missing"
-                            : "unknown event '" + parts[1] + "' (down, move, up or back)");
+                            : "unknown event '" + shown(parts[1]) + "' (down, move, up or back)");
         }
         const size_t expected = input.kind == TLMReplayInput::Kind::Back ? 2 : 4;
         if (parts.size() != expected) {
@@ -115,6 +141,12 @@ bool TLMReplay::parse(const std::string& text, std::vector<TLMReplayInput>& inpu
 
 bool TLMReplay::load(const std::string& path, std::vector<TLMReplayInput>& inputs,
                      std::string& error) {
+    // A directory would read as an empty replay, a device might never end.
+    if (const std::string why = engine::FileUtils::whyNotARegularFile(path);
+        !why.empty() && why != "no such file") {
+        error = path + ": " + why + ", not a replay file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";

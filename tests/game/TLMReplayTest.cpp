@@ -67,6 +67,13 @@ TEST(TLMReplayTest, AMalformedLineIsAnErrorWithItsNumber) {
         {"0 down 1 2 3\n", "line 1: down needs x and y"},
         {"4 back 1 2\n", "line 1: back takes no coordinates"},
         {"9 down 1 2\n3 up 1 2\n", "line 2: frame 3 comes after frame 9"},
+        // Bytes of a binary file are shown escaped, never sent to the terminal as they are.
+        {"0 d\x1b[2Jown 1 2\n", "line 1: unknown event 'd\\x1b[2Jown' (down, move, up or back)"},
+        {"\x89PNG\r\n\x1a\n", "line 1: '\\x89PNG' is not a frame number (0 or more)"},
+        {"0 \xff\xfe 1 2\n", "line 1: unknown event '\\xff\\xfe' (down, move, up or back)"},
+        {"0123456789012345678901234567890123456789xyz down 1 2\n",
+         "line 1: '0123456789012345678901234567890123456789...' is not a frame number (0 or "
+         "more)"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -79,11 +86,25 @@ TEST(TLMReplayTest, AMalformedLineIsAnErrorWithItsNumber) {
     }
 }
 
-TEST(TLMReplayTest, AMissingFileIsAnError) {
-    std::vector<TLMReplayInput> inputs;
-    std::string error;
-    EXPECT_FALSE(TLMReplay::load("/nonexistent/replay.txt", inputs, error));
-    EXPECT_EQ(error, "/nonexistent/replay.txt: cannot be read");
+TEST(TLMReplayTest, AFileThatCannotBeReadIsAnErrorByName) {
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"/nonexistent/replay.txt", "/nonexistent/replay.txt: cannot be read"},
+        // A directory read as a file gives no line at all: it would pass as an empty replay.
+        {TLM_FIXTURES_DIR, TLM_FIXTURES_DIR ": is a directory, not a replay file"},
+        // A device may never end.
+        {"/dev/zero", "/dev/zero: is not a regular file, not a replay file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.path);
+        std::vector<TLMReplayInput> inputs;
+        std::string error;
+        EXPECT_FALSE(TLMReplay::load(c.path, inputs, error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace

@@ -190,11 +190,33 @@ TEST_F(TQPRJGameNodeTest, TheLevelIsHeldStillUntilItStarts) {
 }
 
 TEST_F(TQPRJGameNodeTest, AttemptsAreCountedAndTheTimeRuns) {
-    level->loadWorldWithFileName("tlm_l1_03.svg");
-    EXPECT_EQ(TQSettingsManager::sharedManager()->getInt("tlm_l1_03.svg_c"), 1);
+    level->loadWorldWithFileName("tlm_l1_05.svg");
+    EXPECT_EQ(TQSettingsManager::sharedManager()->getInt("tlm_l1_05.svg_c"), 1);
     runScene();
     host.step(60 * 45 + 1);
     EXPECT_EQ(level->getFifteenSecondsCount(), 3);
+}
+
+// A file that cannot be played is no attempt: the play count stays as it was.
+TEST_F(TQPRJGameNodeTest, ALevelThatCannotBeReadCountsNoPlay) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case kCases[] = {
+        {"missing", "tlm_l1_03.svg"},
+        {"not XML", std::string(TLM_FIXTURES_DIR) + "/svg/not_xml.svg"},
+        {"a directory", std::string(TLM_FIXTURES_DIR) + "/svg"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        TQSettingsManager* store = TQSettingsManager::sharedManager();
+        store->setInt(2, c.file + "_c");
+        level->loadWorldWithFileName(c.file);
+        EXPECT_FALSE(level->isLevelLoaded());
+        EXPECT_EQ(store->getInt(c.file + "_c"), 2);
+    }
 }
 
 TEST_F(TQPRJGameNodeTest, EachAttemptIsClassifiedAndReported) {

@@ -20,6 +20,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/text/LabelProtocol.h"
 #include "tests/engine/ProbeLayer.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -772,18 +773,53 @@ TEST_F(TQB2GameNodeTest, TheBodyUnderATouchIsADynamicOne) {
               nullptr);
 }
 
-TEST_F(TQB2GameNodeTest, AMissingLevelTellsThePlayer) {
-    game->loadWorldWithFileName("no_such_level.svg");
-    EXPECT_EQ(game->getFilesName(), "no_such_level.svg");
-    EXPECT_EQ(game->loadedWorldCalls, 1);
-    EXPECT_TRUE(popups()->getDialogBoxRequests().empty());
-    runScene();
-    EXPECT_EQ(game->getGameState(), kTQGKGameStatePlaying);
-    ASSERT_EQ(popups()->getDialogBoxRequests().size(), 1u);
-    const TQRecordingPopupQueues::DialogBoxRequest& request = popups()->getDialogBoxRequests()[0];
-    EXPECT_EQ(request.text, "Error: game file do not exists\n\nPlease exit :p");
-    EXPECT_EQ(request.title, "");
-    EXPECT_FLOAT_EQ(request.delay, 5.0f);
+// A level that cannot be played says why: the reader's reason goes to the log at once and, with
+// "does not exist" only where the file is not there, to the player's message once the scene is on
+// screen. (Without a texts file the English texts stand in.)
+TEST_F(TQB2GameNodeTest, ALevelThatCannotBePlayedTellsThePlayerWhy) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+        const char* message;
+    };
+    const std::string svg = std::string(TLM_FIXTURES_DIR) + "/svg/";
+    const Case kCases[] = {
+        {"missing", "no_such_level.svg", "no such file",
+         "This level file does not exist.\n\nPlease go back."},
+        {"not XML", svg + "not_xml.svg", "not an XML document",
+         "This level file is damaged:\nnot an XML document"},
+        {"a directory", std::string(TLM_FIXTURES_DIR) + "/svg", "is a directory",
+         "This level file is damaged:\nis a directory\n\nPlease go back."},
+        {"a device", "/dev/zero", "is not a regular file",
+         "This level file is damaged:\nis not a regular file\n\nPlease go back."},
+        {"bodies but no game object", svg + "rect_80x40.svg", "the file holds no game object",
+         "This level file is damaged:\nthe file holds no game object\n\nPlease go back."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        ProbeGameNode* level = makeGameNode();
+        ASSERT_NE(level, nullptr);
+        tlmtest::startLogCapture();
+        level->loadWorldWithFileName(c.file);
+        const std::string log = tlmtest::endLogCapture();
+        EXPECT_EQ(level->getFilesName(), c.file);
+        EXPECT_EQ(level->loadedWorldCalls, 1);
+        EXPECT_FALSE(level->isLevelLoaded());
+        EXPECT_NE(level->getLoadError().find(c.reason), std::string::npos) << level->getLoadError();
+        EXPECT_NE(log.find("level " + c.file + " cannot be played: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_TRUE(popups()->getDialogBoxRequests().empty());
+        runScene();
+        EXPECT_EQ(level->getGameState(), kTQGKGameStatePlaying);
+        ASSERT_EQ(popups()->getDialogBoxRequests().size(), 1u);
+        const TQRecordingPopupQueues::DialogBoxRequest& request =
+            popups()->getDialogBoxRequests()[0];
+        EXPECT_EQ(request.text.rfind(c.message, 0), 0u) << request.text;
+        EXPECT_EQ(request.title, "");
+        EXPECT_FLOAT_EQ(request.delay, 5.0f);
+    }
 }
 
 TEST_F(TQB2GameNodeTest, AMissingLevelShowsARealDialogBox) {
@@ -798,7 +834,7 @@ TEST_F(TQB2GameNodeTest, AMissingLevelShowsARealDialogBox) {
     EXPECT_FLOAT_EQ(box->getAutoHideDelay(), 5.0f);
     auto* text = dynamic_cast<engine::LabelProtocol*>(box->getTextLabel());
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getString(), "Error: game file do not exists\n\nPlease exit :p");
+    EXPECT_EQ(text->getString(), "This level file does not exist.\n\nPlease go back.");
     EXPECT_EQ(box->getTitleLabel(), nullptr);
     EXPECT_TRUE(popups()->getDialogBoxRequests().empty());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "TQGameKit/physics/TQB2GameNode.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -162,8 +163,9 @@ TEST_F(TQTextManagerTest, PurgeForgetsTheTexts) {
 // The shipped localisation file has a full column for every supported language and the lines
 // the kit shows.
 TEST_F(TQTextManagerTest, ShippedFileCoversTheKitLines) {
-    const uint16_t kKitLines[] = {2,  3,    10,   11,   12,   13,   14,   15,   17,    18,
-                                  19, 9985, 9986, 9988, 9996, 9997, 9998, 9999, 10000, 10001};
+    const uint16_t kKitLines[] = {2,    3,    10,   11,   12,   13,    14,   15,
+                                  17,   18,   19,   9980, 9981, 9982,  9985, 9986,
+                                  9988, 9996, 9997, 9998, 9999, 10000, 10001};
     for (const char* language :
          {"en", "zh", "fr", "it", "de", "es", "ru", "ko", "ja", "hu", "pt", "ar"}) {
         SCOPED_TRACE(language);
@@ -181,6 +183,15 @@ TEST_F(TQTextManagerTest, ShippedFileCoversTheKitLines) {
             EXPECT_NE(text, "ERROR");
             EXPECT_NE(text, "");
         }
+        // A damaged level's message holds the reader's reason (one "%s"), and is another text
+        // than the missing file's, which holds none.
+        const std::string damaged = texts->getLine(TQB2GameNode::kDamagedLevelLine);
+        const std::string missing = texts->getLine(TQB2GameNode::kMissingLevelLine);
+        EXPECT_NE(damaged.find("%s"), std::string::npos) << damaged;
+        EXPECT_EQ(damaged.find("%s"), damaged.rfind("%s")) << damaged;
+        EXPECT_EQ(damaged.find('%'), damaged.find("%s")) << damaged;
+        EXPECT_EQ(missing.find('%'), std::string::npos) << missing;
+        EXPECT_NE(damaged.substr(0, damaged.find("%s")), missing.substr(0, damaged.find("%s")));
     }
 }
 

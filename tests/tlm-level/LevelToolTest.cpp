@@ -40,6 +40,8 @@ TEST(LevelToolTest, ExitStatusAndOutputOfEveryUsage) {
          "0 warnings"},
         {"missing file", {"dump", fixture("no_such_level.svg")}, 1, "no such file"},
         {"not XML", {"check", fixture("not_xml.svg")}, 1, "not an XML document"},
+        {"a directory", {"check", "/etc"}, 1, "/etc: is a directory"},
+        {"a device", {"check", "/dev/zero"}, 1, "/dev/zero: is not a regular file"},
         {"no arguments", {}, 2, "usage: tlm-level"},
         {"unknown command", {"show", small}, 2, "unknown command 'show'"},
         {"no file", {"dump", "--raw"}, 2, "no level file"},

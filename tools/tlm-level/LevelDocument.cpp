@@ -9,6 +9,7 @@
 
 #include "TQGameKit/physics/TQB2SVGParser.h"
 #include "engine/base/Inflater.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ bool LevelDocument::load(const std::string& path, std::string& error) {
         resolvedPath = path.substr(0, path.size() - 1);
     }
     if (!std::filesystem::is_regular_file(resolvedPath, ec)) {
-        error = "no such file";
+        // The name as given: a directory or a device says so rather than "no such file".
+        error = engine::FileUtils::whyNotARegularFile(path);
+        if (error.empty()) {
+            error = "no such file";
+        }
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(resolvedPath, ec);
