@@ -16,8 +16,9 @@
 
 #include "TQGameKit/physics/TQB2SVGParser.h"
 #include "TQGameKit/physics/TQB2SVGParserDelegateProtocol.h"
+#include "TQGameKit/ui/TQPopupQueues.h"
 #include "engine/audio/AudioPlayer.h"
-#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Inflater.h"
 #include "engine/base/RefPtr.h"
@@ -130,8 +131,9 @@ void checkWorld(b2World& world) {
     }
 }
 
-// The game's side, set up once: a headless director, a silent audio player, the object names,
-// and a data directory of its own so that nothing touches the user's settings.
+// The game's side, set up once: a headless director, a silent audio player that keeps no history
+// (millions of inputs), the object names, and a data directory of its own so that nothing
+// touches the user's settings.
 engine::HeadlessHost& gameHost() {
     static engine::HeadlessHost* host = [] {
         char dir[] = "/tmp/fuzz_level_reader.XXXXXX";
@@ -139,7 +141,7 @@ engine::HeadlessHost& gameHost() {
             engine::FileUtils::getInstance()->setWritablePath(dir);
         }
         auto* made = new engine::HeadlessHost();
-        engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
+        engine::AudioPlayer::setInstance(std::make_unique<engine::NullAudioPlayer>());
         registerTLMObjects();
         return made;
     }();
@@ -163,6 +165,9 @@ void playInLevelScene(const char* document, size_t length) {
     host.runScene(scene);
     host.step(kGameFrames);
     checkWorld(*level->getB2World());
+    // A level without objects queues its message box; left queued, they would pile up over
+    // millions of inputs.
+    TQPopupQueues::getShared()->removeAllObjectsInQueues();
 }
 
 }  // namespace
