@@ -69,6 +69,14 @@ bool TQGKApplication::applicationDidFinishLaunching() {
     loadMainResources();
     TQAudioEngine::sharedEngine()->preloadAllEffects();
     TQTextManager::sharedManager()->load();
+    if (settings->wasStoreDamaged()) {
+        std::string text = TQTextManager::sharedManager()->getLine(kDamagedStoreLine);
+        if (text == TQTextManager::kMissingLineText) {
+            text = kDamagedStoreMessage;
+        }
+        TQScenesManager::sharedManager()->showDialogBoxAfterNextSwitch(text,
+                                                                       kDamagedStoreMessageDelay);
+    }
     loadRatingManager();
     loadPushServices();
 

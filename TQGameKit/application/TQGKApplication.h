@@ -19,6 +19,12 @@ class TQGKApplication : public engine::Application, public engine::Ref {
     static constexpr const char* kLaunchCountKey = "ncs_tqgk_alc";
     static constexpr const char* kStoredVersionKey = "ncs_tqgk_appv";
     static constexpr const char* kTimeSpentKey = "ncs_tqgk_ttsia";
+    // Told (text line, or the English text where the texts file has none) over the first scene
+    // after the splash when the settings store was damaged at start-up.
+    static constexpr uint16_t kDamagedStoreLine = 9982;
+    static constexpr const char* kDamagedStoreMessage =
+        "Your progress file was damaged. What could be read has been restored.";
+    static constexpr float kDamagedStoreMessageDelay = 5.0f;
 
     TQGKApplication();
     // Runs appQuit.

@@ -48,8 +48,19 @@ engine::Scene* TQScenesManager::prepareSwitch(const std::string& name) {
         return nullptr;
     }
     TQPopupQueues::getShared()->removeAllObjectsInQueues();
+    if (dialogBoxPending) {
+        dialogBoxPending = false;
+        TQPopupQueues::getShared()->showDialogBox(std::string(), pendingDialogBoxDelay,
+                                                  pendingDialogBoxText);
+    }
     currentScene = scene;
     return scene;
+}
+
+void TQScenesManager::showDialogBoxAfterNextSwitch(const std::string& text, float delay) {
+    dialogBoxPending = true;
+    pendingDialogBoxText = text;
+    pendingDialogBoxDelay = delay;
 }
 
 bool TQScenesManager::replaceWithSceneName(const std::string& name) {

@@ -45,6 +45,11 @@ class TQScenesManager {
     bool forceReplaceWithSceneName(const std::string& name, bool flag, float duration,
                                    const engine::Color3B& color);
 
+    // A dialog box (no title, hidden after `delay` seconds) shown over the scene of the next
+    // switch, after the switch has emptied the pop-up queues: a message found during start-up
+    // that must not go with the splash.
+    void showDialogBoxAfterNextSwitch(const std::string& text, float delay);
+
     // The fade duration used for a requested one: 0 means 1 s.
     static float fadeDuration(float requested) {
         return requested == 0.0f ? kDefaultFadeDuration : requested;
@@ -57,6 +62,10 @@ class TQScenesManager {
     // when the name yields no scene (then nothing is emptied).
     engine::Scene* prepareSwitch(const std::string& name);
     bool replaceWithFade(const std::string& name, float duration, const engine::Color3B& color);
+
+    bool dialogBoxPending = false;
+    std::string pendingDialogBoxText;
+    float pendingDialogBoxDelay = 0.0f;
 
     // Kept (rather than only pointed at) so that a pop-up never reaches a scene that is gone;
     // the director owns the scene while it runs.

@@ -1,9 +1,10 @@
 #include "TQGameKit/settings/TQSettingsManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <vector>
 
-#include "engine/base/PropertyList.h"
 #include "engine/base/Value.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -55,6 +56,33 @@ double parseDouble(const std::string& text) {
     return engine::Value::parseNumberText(text).value_or(0.0);
 }
 
+struct IntRange {
+    std::string suffix;
+    int min;
+    int max;
+};
+
+std::vector<IntRange>& intRanges() {
+    static std::vector<IntRange> ranges;
+    return ranges;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The value held to the range of the last rule whose suffix ends the key.
+int clampToRange(const std::string& key, int value) {
+    const std::vector<IntRange>& ranges = intRanges();
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        if (endsWith(key, it->suffix)) {
+            return std::clamp(value, it->min, it->max);
+        }
+    }
+    return value;
+}
+
 const std::string* findText(const std::map<std::string, std::string>& map, const std::string& key) {
     const auto found = map.find(key);
     return found == map.end() ? nullptr : &found->second;
@@ -84,14 +112,13 @@ void TQSettingsManager::purgeManager() {
 void TQSettingsManager::load() {
     persistentCache.clear();
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey(kSavedOnceKey) && store->isBackingFileExist()) {
-        // The store file is a dictionary of key -> text; other scalars are taken as their text.
-        engine::PlistResult file = engine::PropertyList::readFile(store->getBackingFilePath());
-        if (file.ok()) {
-            for (const auto& [key, value] : file.value.asValueMap()) {
-                if (value.isString() || value.isNumber() || value.isBool()) {
-                    persistentCache[key] = value.asString();
-                }
+    storeDamaged = store->getRecovery().damaged;
+    // What the store read from its file, or recovered from a damaged one (its backup and its
+    // readable pairs): a dictionary of key -> text; other scalars are taken as their text.
+    if (store->getBoolForKey(kSavedOnceKey) && (store->isBackingFileExist() || storeDamaged)) {
+        for (const auto& [key, value] : store->getValues()) {
+            if (value.isString() || value.isNumber() || value.isBool()) {
+                persistentCache[key] = value.asString();
             }
         }
     }
@@ -177,9 +204,19 @@ std::string TQSettingsManager::getString(const std::string& key) {
 }
 
 int TQSettingsManager::getInt(const std::string& key) {
-    return getPersistent<int>(
-        key, parseInt, [&](engine::KeyValueStore& store) { return store.getIntegerForKey(key, 0); },
-        &TQSettingsManager::setInt);
+    return clampToRange(
+        key, getPersistent<int>(
+                 key, parseInt,
+                 [&](engine::KeyValueStore& store) { return store.getIntegerForKey(key, 0); },
+                 &TQSettingsManager::setInt));
+}
+
+void TQSettingsManager::setIntRangeForKeySuffix(const std::string& suffix, int min, int max) {
+    std::vector<IntRange>& ranges = intRanges();
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                [&](const IntRange& r) { return r.suffix == suffix; }),
+                 ranges.end());
+    ranges.push_back({suffix, std::min(min, max), std::max(min, max)});
 }
 
 bool TQSettingsManager::getBool(const std::string& key) {

@@ -44,6 +44,14 @@ class TQSettingsManager {
     void eraseProfile();
     // Debugging aid: every entry of the persistent cache as "key = value" lines in key order.
     std::string logSettings() const;
+    // The store's file was damaged at `load`: what could be read of it (its backup, its readable
+    // pairs) was loaded, and the player should be told that progress may be lost.
+    bool wasStoreDamaged() const { return storeDamaged; }
+
+    // Integer values whose key ends with `suffix` read as the nearest value in [min, max] (a
+    // damaged or edited store can hold any number; a record outside its range is no record).
+    // Rules stay for the process; the last rule added for a suffix wins.
+    static void setIntRangeForKeySuffix(const std::string& suffix, int min, int max);
 
     // --- Persistent values (read through the cache, kept until `save`) ------------------------
     // A key neither cached nor in the store reads as "", 0, false, 0.0 or (0, 0); a value read
@@ -104,6 +112,7 @@ class TQSettingsManager {
     T getPersistent(const std::string& key, Parse parse, ReadStore readStore, Set set);
 
     bool loaded = false;
+    bool storeDamaged = false;
     TextMap persistentCache;
     TextMap temporaryCache;
     KeySet stringKeys;

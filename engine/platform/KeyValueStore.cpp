@@ -50,14 +50,100 @@ void KeyValueStore::load() {
     PlistResult result = PropertyList::readFile(backingFilePath);
     if (result.ok() && result.value.isDictionary()) {
         values = std::move(result.value).asValueMap();
+        goodFileValues = values;
+        backingFileGood = true;
         return;
     }
-    moveAside(result.ok() ? std::string("root is ") + Value::getTypeName(result.value.getType()) +
-                                ", expected a dictionary"
-                          : result.error);
+    recover(result.ok() ? std::string("root is ") + Value::getTypeName(result.value.getType()) +
+                              ", expected a dictionary"
+                        : result.error);
 }
 
-bool KeyValueStore::moveAside(const std::string& reason) {
+void KeyValueStore::recover(const std::string& reason) {
+    recovery.damaged = true;
+    recovery.reason = reason;
+    PlistResult backup = PropertyList::readFile(getBackupFilePath());
+    if (backup.ok() && backup.value.isDictionary()) {
+        values = std::move(backup.value).asValueMap();
+        recovery.fromBackup = values.size();
+    }
+    std::string text;
+    if (FileUtils::getInstance()->getContents(backingFilePath, text)) {
+        ValueMap remains = readablePairs(text);
+        recovery.fromDamagedFile = remains.size();
+        for (auto& [key, value] : remains) {
+            values[key] = std::move(value);
+        }
+    }
+    if (moveAside()) {
+        recovery.asidePath = asidePath;
+    }
+    // Said whatever the log threshold: the player's records are at stake.
+    log(LogLevel::Error,
+        "KeyValueStore: the settings file '%s' is damaged (%s); %s; recovered %zu values "
+        "from the backup and %zu from the damaged file",
+        backingFilePath.c_str(), reason.c_str(),
+        recovery.asidePath.empty() ? "it could not be moved aside and will not be saved over"
+                                   : ("kept it as '" + recovery.asidePath + "'").c_str(),
+        recovery.fromBackup, recovery.fromDamagedFile);
+}
+
+ValueMap KeyValueStore::readablePairs(std::string_view text) {
+    static constexpr std::string_view kKeyOpen = "<key>";
+    static constexpr std::string_view kKeyClose = "</key>";
+    ValueMap pairs;
+    size_t at = 0;
+    while ((at = text.find(kKeyOpen, at)) != std::string_view::npos) {
+        const size_t keyEnd = text.find(kKeyClose, at);
+        if (keyEnd == std::string_view::npos) {
+            break;
+        }
+        const size_t valueAt = text.find('<', keyEnd + kKeyClose.size());
+        if (valueAt == std::string_view::npos) {
+            break;
+        }
+        const std::string_view rest = text.substr(valueAt);
+        size_t valueEnd = std::string_view::npos;
+        bool cut = false;
+        for (std::string_view empty : {"<true/>", "<false/>", "<string/>"}) {
+            if (rest.substr(0, empty.size()) == empty) {
+                valueEnd = valueAt + empty.size();
+            }
+        }
+        for (const char* tag : {"string", "integer", "real"}) {
+            const std::string open = std::string("<") + tag + ">";
+            if (valueEnd == std::string_view::npos && rest.substr(0, open.size()) == open) {
+                const std::string close = std::string("</") + tag + ">";
+                const size_t closeAt = text.find(close, valueAt);
+                cut = closeAt == std::string_view::npos;
+                valueEnd = cut ? closeAt : closeAt + close.size();
+            }
+        }
+        if (cut) {
+            break;
+        }
+        if (valueEnd == std::string_view::npos) {
+            // Not a value of a store: this key is passed over.
+            at = keyEnd;
+            continue;
+        }
+        // The pair goes through the real reader, entities and all; a pair it refuses (a key cut
+        // by another, garbage between key and value) is passed over.
+        std::string pair = "<plist version=\"1.0\"><dict>";
+        pair.append(text.substr(at, valueEnd - at));
+        pair += "</dict></plist>";
+        PlistResult read = PropertyList::parse(pair);
+        if (read.ok() && read.value.isDictionary() && read.value.asValueMap().size() == 1) {
+            for (auto& [key, value] : std::move(read.value).asValueMap()) {
+                pairs[key] = std::move(value);
+            }
+        }
+        at = valueEnd;
+    }
+    return pairs;
+}
+
+bool KeyValueStore::moveAside() {
     const std::string stem =
         backingFilePath + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside = stem;
@@ -65,17 +151,9 @@ bool KeyValueStore::moveAside(const std::string& reason) {
         aside = stem + "-" + std::to_string(n);
     }
     if (!pathExists(aside) && std::rename(backingFilePath.c_str(), aside.c_str()) == 0) {
-        log(LogLevel::Warning,
-            "KeyValueStore: cannot read the settings (%s); kept the file as '%s' and "
-            "started with empty settings",
-            reason.c_str(), aside.c_str());
+        asidePath = aside;
         return true;
     }
-    const int error = errno;
-    log(LogLevel::Warning,
-        "KeyValueStore: cannot read the settings (%s) nor move '%s' aside (%s); "
-        "started with empty settings that will not be saved over it",
-        reason.c_str(), backingFilePath.c_str(), std::strerror(error));
     backingFileBlocked = true;
     return false;
 }
@@ -190,7 +268,19 @@ bool KeyValueStore::flush() {
     }
     FileUtils* fileUtils = FileUtils::getInstance();
     fileUtils->createDirectories(std::filesystem::path(backingFilePath).parent_path().string());
-    return fileUtils->writeValueToFile(Value(values), backingFilePath);
+    // The good file about to be replaced becomes the backup first: a crash between the two
+    // writes leaves the old file in both places. A damaged file never becomes the backup.
+    if (backingFileGood && goodFileValues != values && pathExists(backingFilePath) &&
+        !fileUtils->writeValueToFile(Value(goodFileValues), getBackupFilePath())) {
+        log(LogLevel::Warning, "KeyValueStore: the settings backup '%s' could not be written",
+            getBackupFilePath().c_str());
+    }
+    if (!fileUtils->writeValueToFile(Value(values), backingFilePath)) {
+        return false;
+    }
+    goodFileValues = values;
+    backingFileGood = true;
+    return true;
 }
 
 bool KeyValueStore::isBackingFileExist() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "engine/platform/FileUtils.h"
@@ -40,6 +41,16 @@ uint16_t positionIn(const std::vector<std::string>& list, const std::string& nam
 
 TLMWorldsManager* TLMWorldsManager::sharedManager() {
     if (instance == nullptr) {
+        // Records read from a damaged or edited store are held to what they can be: 0 to 3
+        // stars, no negative count or time.
+        for (const char* level : {".svg", ".svgz"}) {
+            const std::string name(level);
+            TQSettingsManager::setIntRangeForKeySuffix(name + kStarsSuffix, 0, 3);
+            for (const char* count : {kWinsSuffix, kPlaysSuffix, kTimeSpentSuffix}) {
+                TQSettingsManager::setIntRangeForKeySuffix(name + count, 0,
+                                                           std::numeric_limits<int>::max());
+            }
+        }
         instance = new TLMWorldsManager();
         instance->setCurrentWorldNumber(
             static_cast<uint16_t>(std::max(0, settings()->getInt(kCurrentWorldKey))));

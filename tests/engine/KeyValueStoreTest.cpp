@@ -234,7 +234,10 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsTheOldFile) {
     EXPECT_FALSE(flushed);
     EXPECT_NE(log.find("settings.plist"), std::string::npos) << log;
     EXPECT_EQ(test::readText(store->getBackingFilePath()), before);
-    EXPECT_EQ(test::listDirectory(dir / "data"), std::vector<std::string>{"settings.plist"});
+    // The good file was kept as the backup before the write failed.
+    EXPECT_EQ(test::listDirectory(dir / "data"),
+              (std::vector<std::string>{"settings.plist", "settings.plist.bak"}));
+    EXPECT_EQ(test::readText(store->getBackupFilePath()), before);
     EXPECT_EQ(reopen()->getStringForKey("level"), "w1l1");
 }
 

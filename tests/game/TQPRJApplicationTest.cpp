@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +323,50 @@ TEST_F(TQPRJApplicationTest, TheRatingPromptIsSetUpAndQuitEndsThePopUpServices) 
     EXPECT_FALSE(TQSocialGamingManager::hasManager());
     EXPECT_FALSE(TQSocialGamingNotificationManager::hasManager());
     EXPECT_FALSE(TQDialogBoxManager::hasManager());
+}
+
+}  // namespace
+
+namespace {
+
+// A store damaged since the last run: the player is told over the title, once the splash is
+// gone (a message shown over the splash would go with it), that progress may be lost; an intact
+// store tells nothing.
+TEST_F(TQPRJApplicationTest, ADamagedStoreIsToldOverTheTitle) {
+    for (bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "intact");
+        TearDown();
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir.getPath())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        SetUp();
+        storeBeforeLaunch([](TQSettingsManager* s) {
+            s->setBool(true, "tqgk_ss_lv");
+            s->setInt(3, "tlm_l1_01.svg_s");
+        });
+        const std::string store = dataDir.getPath() + "/settings.plist";
+        if (damaged) {
+            const std::string good = engine::test::readText(store);
+            std::FILE* file = std::fopen(store.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(good.data(), 1, good.size() * 8 / 10, file);
+            std::fclose(file);
+        }
+        launch();
+        // (A cut store may have lost the video's flag: the video then ends at once.)
+        host->step(kSplashEntered + kSplashTimeline + kTitleFade + 10);
+        EXPECT_EQ(runningSceneName(), "ZonesGridSelection");
+        size_t told = 0;
+        for (const auto& request : TQRecordingPopupQueues::getDefault()->getDialogBoxRequests()) {
+            told += request.text ==
+                            "Your progress file was damaged. What could be read has "
+                            "been restored."
+                        ? 1
+                        : 0;
+        }
+        EXPECT_EQ(told, damaged ? 1u : 0u);
+        quit();
+    }
 }
 
 }  // namespace
