@@ -203,6 +203,10 @@ bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
                 return fail("bad size");
             }
         } else if (line.tag == "common") {
+            // A second one would change the page size under the characters already checked.
+            if (haveCommon) {
+                return fail("common given twice");
+            }
             if (!number(line, "lineHeight", lineHeight, true) ||
                 !number(line, "base", base, false) || !number(line, "scaleW", scaleW, true) ||
                 !number(line, "scaleH", scaleH, true) || !number(line, "pages", pageCount, true)) {

@@ -74,6 +74,11 @@ TEST(BMFontConfigurationTest, RejectsMalformedDescriptionsWithTheLine) {
         {"char on a missing page",
          std::string(kCommon) + kPage + "char id=65 x=0 y=0 width=6 height=8 xadvance=7 page=3\n",
          "page that does not exist"},
+        // Found by fuzz_bmfont: a smaller page after the characters were placed on a larger one.
+        {"common given twice",
+         std::string(kCommon) + kPage + "char id=65 x=20 y=0 width=6 height=8 xadvance=7\n" +
+             "common lineHeight=10 scaleW=8 scaleH=8 pages=1\n",
+         "line 4: common given twice"},
         {"char before common", "char id=65 x=0 y=0 width=6 height=8 xadvance=7\n", "before common"},
         {"code point too large",
          std::string(kCommon) + kPage + "char id=1114112 x=0 y=0 width=6 height=8 xadvance=7\n",
