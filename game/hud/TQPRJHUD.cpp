@@ -309,6 +309,26 @@ bool TQPRJHUD::isPausePanelOpen() const {
     return separatorLine != nullptr && separatorLine->isVisible();
 }
 
+void TQPRJHUD::showRetryHint(bool shown) {
+    if (shown == retryHintShown || pauseToggle == nullptr) {
+        return;
+    }
+    retryHintShown = shown;
+    pauseToggle->stopActionByTag(kRetryHintActionTag);
+    if (!shown) {
+        pauseToggle->setScale(retryHintBaseScale);
+        return;
+    }
+    retryHintBaseScale = pauseToggle->getScale();
+    engine::Action* pulse = engine::RepeatForever::create(engine::Sequence::create(
+        {engine::EaseSineInOut::create(
+             engine::ScaleTo::create(kRetryHintPulseSeconds, retryHintBaseScale * kRetryHintScale)),
+         engine::EaseSineInOut::create(
+             engine::ScaleTo::create(kRetryHintPulseSeconds, retryHintBaseScale))}));
+    pulse->setTag(kRetryHintActionTag);
+    pauseToggle->runAction(pulse);
+}
+
 void TQPRJHUD::btnTogglePause() {
     if (gameNode == nullptr) {
         return;

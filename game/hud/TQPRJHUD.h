@@ -45,6 +45,11 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     static constexpr int kDimmerZOrder = -199;
     static constexpr int kTolmoSelectionZOrder = -200;
     static constexpr uint8_t kDimmerOpacity = 191;
+    // The retry hint's pulse: up to this scale of the pause button and back, each way in
+    // kRetryHintPulseSeconds.
+    static constexpr float kRetryHintScale = 1.2f;
+    static constexpr float kRetryHintPulseSeconds = 0.5f;
+    static constexpr int kRetryHintActionTag = 0x7e71;
     // The big level badge stays this long before it fades out, then is removed.
     static constexpr float kBigLevelNumberSeconds = 3.0f;
     static constexpr float kBigLevelNumberFadeSeconds = 0.5f;
@@ -87,6 +92,10 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     engine::MenuItem* getHelpButton() const { return helpButton; }
     engine::MenuItem* getPlayerHelpButton() const { return playerHelpButton; }
     engine::Sprite* getSeparatorLine() const { return separatorLine; }
+    // The sign that a level at a standstill can be retried: the pause button, behind which the
+    // retry button waits, pulses while shown and stands at its own scale otherwise.
+    void showRetryHint(bool shown);
+    bool isRetryHintShown() const { return retryHintShown; }
     engine::Node* getRetryLabel() const { return retryLabel; }
     engine::LayerColor* getDimmerLayer() const { return dimmerLayer; }
 
@@ -225,6 +234,8 @@ class TQPRJHUD : public TQGKHUD, public PlayerHelpScreenDelegate {
     TQMenuItemSprite* playerHelpButton = nullptr;
     engine::RefPtr<PlayerHelpScreen> playerHelpScreen;
     bool leavingLevel = false;
+    bool retryHintShown = false;
+    float retryHintBaseScale = 1.0f;
     bool playerHelpScreenShown = false;
     bool playerHelpLaunchedFromScreen = false;
     uint16_t tutorialPage = 0;

@@ -559,6 +559,28 @@ void TQPRJGameNode::prjUpdate() {
     } else if (state == kTQGKGameStateLoading) {
         setGameState(kTQGKGameStatePlaying);
     }
+    watchForStandstill();
+}
+
+void TQPRJGameNode::watchForStandstill() {
+    TQPRJHUD* hud = getPRJHUD();
+    if (getGameState() != kTQGKGameStatePlaying) {
+        // Not counted while the level waits for its first touch, is paused or is over.
+        if (hud != nullptr) {
+            hud->showRetryHint(false);
+        }
+        return;
+    }
+    stillFlock.clear();
+    for (const engine::RefPtr<TQB2Node>& node : getRegistry()) {
+        if (node->getObjectType() == kTLMObjectTypeChicken && node->getB2Body() != nullptr) {
+            stillFlock.push_back({node.get(), node->getB2Body()->GetPosition()});
+        }
+    }
+    stillFlockWatch.update(stillFlock);
+    if (hud != nullptr) {
+        hud->showRetryHint(stillFlockWatch.isStill());
+    }
 }
 
 void TQPRJGameNode::prjResetContent() {

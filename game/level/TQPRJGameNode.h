@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/terrain/TQFilledPolygonBatchNode.h"
@@ -9,6 +10,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "game/level/TLMStillFlockWatch.h"
 #include "game/objects/Tolmo.h"
 
 class Door;
@@ -168,7 +170,13 @@ class TQPRJGameNode : public TQB2GameNode {
     // Gives the ground batch its textures and moves the grounds' polygons into it (the terrain's
     // part of the load; see TQPRJGameNodeTerrain.cpp).
     void loadFilledPolygonsIntoBatch();
+    // A frame of play with no chicken moving counts towards the standstill that makes the HUD
+    // offer a retry (TLMStillFlockWatch).
+    void watchForStandstill();
 
+    TLMStillFlockWatch stillFlockWatch;
+    // The flock of the frame, kept so that each frame reuses its room.
+    std::vector<TLMStillFlockWatch::Chicken> stillFlock;
     bool levelStarted = false;
     bool playerHelpUsed = false;
     bool tutorialPending = false;

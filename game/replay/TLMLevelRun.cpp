@@ -253,6 +253,7 @@ void TLMLevelRun::addHudToReport(const TQPRJGameNode* level, nlohmann::json& rep
         return;
     }
     report["hud"] = {{"pausePanel", hud->isPausePanelOpen()},
+                     {"retryHint", hud->isRetryHintShown()},
                      {"tutorial", hud->getTutorialFrame()},
                      {"helpScreen", hud->isPlayerHelpScreenShown()},
                      {"helpUsed", level->isPlayerHelpUsed()},

@@ -59,7 +59,8 @@ class TLMLevelRun {
 
   private:
     void deliver(const TLMReplayInput& input, TQPRJGameNode* level) const;
-    // The HUD's part: "hud" {pausePanel, tutorial (the page's frame), helpScreen, helpUsed,
+    // The HUD's part: "hud" {pausePanel, retryHint (the pause button pulses: the level stands
+    // still), tutorial (the page's frame), helpScreen, helpUsed,
     // endScreen ("win", "gameover" or ""), starsShown, next (offered), bonusBadge (quarter or -1),
     // and on a win winScreen {stars (each shown earned), puzzles (the count's text), chickens,
     // bonusLetter (the badge's letter, "" without a badge)}}.

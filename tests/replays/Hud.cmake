@@ -36,7 +36,7 @@ tlm_level_replay(hud_win_one_star_of_three tlm_l1_02.svg ${world1_replays}/l1_02
 # A 1-star win (no puzzle pieces): one star shown (the left one), 0/0 pieces, no chicken, next
 # offered.
 tlm_level_replay(hud_win_screen ${TLM_HUD_LEVEL} ${TLM_REPLAYS}/grab_hero_once.replay 700
-    "\"hud\":{\"bonusBadge\":-1,\"endScreen\":\"win\",\"helpScreen\":false,\"helpUsed\":false,\"next\":true,\"pausePanel\":false,\"starsShown\":1,\"tutorial\":\"\",\"winScreen\":{\"bonusLetter\":\"\",\"chickens\":0,\"puzzles\":\"0/0\",\"stars\":\\[true,false,false\\]}}")
+    "\"hud\":{\"bonusBadge\":-1,\"endScreen\":\"win\",\"helpScreen\":false,\"helpUsed\":false,\"next\":true,\"pausePanel\":false,\"retryHint\":false,\"starsShown\":1,\"tutorial\":\"\",\"winScreen\":{\"bonusLetter\":\"\",\"chickens\":0,\"puzzles\":\"0/0\",\"stars\":\\[true,false,false\\]}}")
 # A loss on a level whose next content is locked: the game-over screen without next.
 tlm_level_replay(hud_game_over ${TLM_REPLAYS}/chickens_into_pit.svg
     ${TLM_REPLAYS}/walk_hero_right.replay 1200
