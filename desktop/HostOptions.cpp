@@ -1,6 +1,7 @@
 #include "desktop/HostOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,26 @@ const Option* findOption(const Option (&table)[N], const std::string& arg) {
         }
     }
     return nullptr;
+}
+
+// The directory exists (made if needed) and a file can be made in it: otherwise the game would
+// run and lose every save. A probe file is made and removed again.
+bool isWritableDirectory(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        why = ec ? ec.message() : std::string("not a directory");
+        return false;
+    }
+    const std::string probe = (std::filesystem::path(dir) / ".tlm-write-probe").string();
+    std::FILE* file = std::fopen(probe.c_str(), "w");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+    return true;
 }
 
 }  // namespace
@@ -186,6 +207,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     std::error_code ec;
     if (!options.resourcesDir.empty() && !std::filesystem::is_directory(options.resourcesDir, ec)) {
         error = "--resources " + options.resourcesDir + ": no such directory";
+        return false;
+    }
+    if (!options.dataDir.empty() && !isWritableDirectory(options.dataDir, error)) {
+        error = "--data-dir " + options.dataDir + " cannot be written: " + error;
         return false;
     }
     if (!options.replayFile.empty() &&

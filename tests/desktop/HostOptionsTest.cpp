@@ -98,6 +98,7 @@ TEST(HostOptionsTest, RefusesWhatCannotRunAndSaysWhy) {
     const std::string fixtures = TLM_FIXTURES_DIR;
     const std::string file = fixtures + "/plist_every_type.plist";
     const std::string missing = fixtures + "/no_such_folder";
+    const std::string insideFile = file + "/data";
     struct Case {
         const char* name;
         std::vector<const char*> args;
@@ -153,6 +154,11 @@ TEST(HostOptionsTest, RefusesWhatCannotRunAndSaysWhy) {
         {"--resources naming a file",
          {"--headless", "--frames", "5", "--resources", file.c_str()},
          "no such directory"},
+        // A data folder where nothing can be saved: refused before the game starts.
+        {"--data-dir inside a file", {"--data-dir", insideFile.c_str()}, "cannot be written"},
+        {"--data-dir that the system refuses",
+         {"--headless", "--frames", "5", "--data-dir", "/proc/tlm-data"},
+         "--data-dir /proc/tlm-data cannot be written: "},
         // Taps.
         {"taps in the window", {"--taps", "t.taps"}, "--headless"},
         {"taps without a file", {"--headless", "--taps"}, "--taps needs a value"},
