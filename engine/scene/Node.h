@@ -17,6 +17,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class Renderer;
+class Sprite;
 class Touch;
 
 // The element of the scene graph: a transform (position, anchor, rotation in degrees clockwise,
@@ -209,6 +210,10 @@ class alignas(64) Node : public Ref {
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Emits this node's own draw commands; `nodeToWorld` maps its content space to design points.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+    // The node as a sprite, or null: a batch node walks its sprites every frame, and a virtual
+    // call is far cheaper there than a dynamic_cast.
+    virtual Sprite* asSprite() { return nullptr; }
+    virtual const Sprite* asSprite() const { return nullptr; }
 
   protected:
     Node();

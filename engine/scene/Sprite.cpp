@@ -315,7 +315,7 @@ void Sprite::writeQuad(const AffineTransform& nodeToWorld, Vertex* out) const {
 // --- Tree -------------------------------------------------------------------------------------
 
 bool Sprite::acceptsChildInBatch(Node* child) const {
-    const Sprite* sprite = dynamic_cast<const Sprite*>(child);
+    const Sprite* sprite = child->asSprite();
     if (!sprite) {
         log(LogLevel::Warning, "engine: Sprite: children of a batched sprite must be sprites");
         return false;
@@ -346,7 +346,7 @@ void Sprite::addChild(Node* child, int localZOrder, int childTag) {
 
 void Sprite::removeChild(Node* child, bool cleanup) {
     if (child && child->getParent() == this && batchNode) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child)) {
+        if (Sprite* sprite = child->asSprite()) {
             sprite->setBatchNode(nullptr);
         }
     }
@@ -356,7 +356,7 @@ void Sprite::removeChild(Node* child, bool cleanup) {
 void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (batchNode) {
         for (const RefPtr<Node>& child : getChildren()) {
-            if (Sprite* sprite = dynamic_cast<Sprite*>(child.get())) {
+            if (Sprite* sprite = child->asSprite()) {
                 sprite->setBatchNode(nullptr);
             }
         }
@@ -367,7 +367,7 @@ void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
 void Sprite::setBatchNode(SpriteBatchNode* batch) {
     batchNode = batch;
     for (const RefPtr<Node>& child : getChildren()) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child.get())) {
+        if (Sprite* sprite = child->asSprite()) {
             sprite->setBatchNode(batch);
         }
     }

@@ -104,6 +104,8 @@ class Sprite : public Node {
 
     // --- Drawing ------------------------------------------------------------------------------
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    Sprite* asSprite() override { return this; }
+    const Sprite* asSprite() const override { return this; }
     // Corners in content space (bottom-left, bottom-right, top-left, top-right) with texture
     // coordinates and the displayed colour.
     const Vertex* getQuad() const { return quad; }

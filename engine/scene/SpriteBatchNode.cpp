@@ -47,7 +47,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* tex, size_t cap) {
 SpriteBatchNode::~SpriteBatchNode() {
     // Sprites that outlive the batch draw themselves again.
     for (const RefPtr<Node>& child : getChildren()) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child.get())) {
+        if (Sprite* sprite = child->asSprite()) {
             sprite->setBatchNode(nullptr);
         }
     }
@@ -69,7 +69,7 @@ void SpriteBatchNode::reserveCapacity(size_t quads) {
 }
 
 bool SpriteBatchNode::accepts(Node* child) const {
-    Sprite* sprite = dynamic_cast<Sprite*>(child);
+    Sprite* sprite = child->asSprite();
     if (!sprite) {
         log(LogLevel::Warning, "engine: SpriteBatchNode: only sprites can be added");
         return false;
@@ -103,7 +103,7 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, int childTag) {
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
     if (child && child->getParent() == this) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child)) {
+        if (Sprite* sprite = child->asSprite()) {
             sprite->setBatchNode(nullptr);
         }
     }
@@ -112,7 +112,7 @@ void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
 
 void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (const RefPtr<Node>& child : getChildren()) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child.get())) {
+        if (Sprite* sprite = child->asSprite()) {
             sprite->setBatchNode(nullptr);
         }
     }
@@ -126,7 +126,7 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentToW
     const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
     quadCount = 0;
     for (const RefPtr<Node>& child : getChildren()) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(child.get())) {
+        if (Sprite* sprite = child->asSprite()) {
             appendSprite(sprite, nodeToWorld);
         }
     }
@@ -154,7 +154,7 @@ void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parent
     const std::vector<RefPtr<Node>>& children = sprite->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        if (Sprite* child = dynamic_cast<Sprite*>(children[i].get())) {
+        if (Sprite* child = children[i]->asSprite()) {
             appendSprite(child, toWorld);
         }
     }
@@ -165,7 +165,7 @@ void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parent
     sprite->writeQuad(toWorld, &vertices[quadCount * 4]);
     ++quadCount;
     for (; i < children.size(); ++i) {
-        if (Sprite* child = dynamic_cast<Sprite*>(children[i].get())) {
+        if (Sprite* child = children[i]->asSprite()) {
             appendSprite(child, toWorld);
         }
     }
