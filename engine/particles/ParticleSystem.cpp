@@ -136,15 +136,19 @@ Vec2 ParticleSystem::currentEmitterPosition() const {
 }
 
 bool ParticleSystem::addParticle() {
+    return addParticle(currentEmitterPosition());
+}
+
+bool ParticleSystem::addParticle(const Vec2& emitterPosition) {
     if (isFull() || particleCount >= allocatedParticles) {
         return false;
     }
-    initParticle(particles[particleCount]);
+    initParticle(particles[particleCount], emitterPosition);
     ++particleCount;
     return true;
 }
 
-void ParticleSystem::initParticle(Particle& p) {
+void ParticleSystem::initParticle(Particle& p, const Vec2& emitterPosition) {
     const EmitterSettings& s = settings;
     // The order of the random draws is part of the behaviour: seeded runs must repeat.
     p.timeToLive = std::max(0.0f, s.life + s.lifeVar * randomMinus1To1());
@@ -181,7 +185,7 @@ void ParticleSystem::initParticle(Particle& p) {
     p.rotationRadians = startSpin;
     p.deltaRotationRadians = (endSpin - startSpin) * perSecond;
 
-    p.startPos = currentEmitterPosition();
+    p.startPos = emitterPosition;
     p.drawPos = p.pos;
 
     const float angle = s.angleRadians + s.angleVarRadians * randomMinus1To1();
@@ -223,13 +227,16 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::update(float dt) {
     const unsigned total = settings.totalParticles;
+    // Where the emitter is this frame, for the particles born now and those that move: the node
+    // does not move during its own update.
+    const Vec2 current = currentEmitterPosition();
     if (active && settings.emissionRate > 0) {
         const float rate = 1.0f / settings.emissionRate;
         if (particleCount < total) {
             emitCounter += dt;
         }
         while (particleCount < total && emitCounter > rate) {
-            addParticle();
+            addParticle(current);
             emitCounter -= rate;
         }
         elapsed += dt;
@@ -241,22 +248,33 @@ void ParticleSystem::update(float dt) {
     if (!isVisible()) {
         return;
     }
-    const Vec2 current = currentEmitterPosition();
+    // Read once: the particles' stores cannot change the settings, which the compiler cannot
+    // know.
+    const bool gravityMode = settings.mode == Mode::Gravity;
+    const bool grouped = settings.positionType == PositionType::Grouped;
+    const Vec2 gravity = settings.gravity;
+    // Without radial or tangential acceleration the direction from the source adds only zeros
+    // (its work is most of a splash particle's step).
+    const bool accelerates = settings.radialAccel != 0 || settings.radialAccelVar != 0 ||
+                             settings.tangentialAccel != 0 || settings.tangentialAccelVar != 0;
     unsigned index = 0;
     while (index < particleCount) {
         Particle& p = particles[index];
         p.timeToLive -= dt;
         if (p.timeToLive > 0) {
-            if (settings.mode == Mode::Gravity) {
-                Vec2 radial;
-                if (p.pos.x != 0 || p.pos.y != 0) {
-                    radial = p.pos / p.pos.length();
+            if (gravityMode) {
+                Vec2 acceleration = gravity;
+                if (accelerates) {
+                    Vec2 radial;
+                    if (p.pos.x != 0 || p.pos.y != 0) {
+                        radial = p.pos / p.pos.length();
+                    }
+                    // The tangent turns the radial direction a quarter turn counter-clockwise.
+                    Vec2 tangential(-radial.y, radial.x);
+                    radial = radial * p.radialAccel;
+                    tangential = tangential * p.tangentialAccel;
+                    acceleration = radial + tangential + gravity;
                 }
-                // The tangent turns the radial direction a quarter turn counter-clockwise.
-                Vec2 tangential(-radial.y, radial.x);
-                radial = radial * p.radialAccel;
-                tangential = tangential * p.tangentialAccel;
-                const Vec2 acceleration = radial + tangential + settings.gravity;
                 p.dir += acceleration * dt;
                 p.pos += p.dir * dt;
             } else {
@@ -271,9 +289,7 @@ void ParticleSystem::update(float dt) {
             p.color.a += p.deltaColor.a * dt;
             p.size = std::max(0.0f, p.size + p.deltaSize * dt);
             p.rotationRadians += p.deltaRotationRadians * dt;
-            p.drawPos = settings.positionType == PositionType::Grouped
-                            ? p.pos
-                            : p.pos - (current - p.startPos);
+            p.drawPos = grouped ? p.pos : p.pos - (current - p.startPos);
             ++index;
         } else {
             if (index != particleCount - 1) {

@@ -193,7 +193,10 @@ class ParticleSystem : public Node {
     static float toDegrees(float radians) { return radians / kRadiansPerDegree; }
 
     void allocate(unsigned count);
-    void initParticle(Particle& particle);
+    // `emitterPosition`: currentEmitterPosition() now (the update works it out once for all the
+    // particles it adds).
+    void initParticle(Particle& particle, const Vec2& emitterPosition);
+    bool addParticle(const Vec2& emitterPosition);
     Vec2 currentEmitterPosition() const;
     void updateBlendFunc();
 
