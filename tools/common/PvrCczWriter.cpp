@@ -27,21 +27,42 @@ void putBig16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
 }
 
+void putLittle16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
 uint8_t premultiply(uint8_t c, uint8_t a) {
     return static_cast<uint8_t>((c * a + 127) / 255);
 }
 
+// The nearest value of a channel `maxOut` wide for an 8-bit one, as the game's loader rounds.
+unsigned narrow(unsigned value, unsigned maxOut) {
+    return (value * maxOut + 127) / 255;
+}
+
 }  // namespace
 
-std::vector<uint8_t> PvrCczWriter::encodePvr(const Raster& picture) {
+std::vector<uint8_t> PvrCczWriter::encodePvr(const Raster& picture, PvrPixels pixels) {
+    const size_t bytesPerPixel = pixels == PvrPixels::Rgba8888 ? 4 : 2;
     std::vector<uint8_t> out;
-    out.reserve(kPvrHeaderSize + picture.getPixels().size() * 4);
+    out.reserve(kPvrHeaderSize + picture.getPixels().size() * bytesPerPixel);
     putLittle32(out, kPvr3Version);
     putLittle32(out, kPvr3PremultipliedFlag);
-    // Pixel format: channel letters r g b a in the low word, widths 8 8 8 8 in the high word.
-    out.insert(out.end(), {'r', 'g', 'b', 'a', 8, 8, 8, 8});
+    // Pixel format: channel letters in the low word, their widths in the high word.
+    switch (pixels) {
+        case PvrPixels::Rgba8888:
+            out.insert(out.end(), {'r', 'g', 'b', 'a', 8, 8, 8, 8});
+            break;
+        case PvrPixels::Rgba4444:
+            out.insert(out.end(), {'r', 'g', 'b', 'a', 4, 4, 4, 4});
+            break;
+        case PvrPixels::Rgb565:
+            out.insert(out.end(), {'r', 'g', 'b', 0, 5, 6, 5, 0});
+            break;
+    }
     putLittle32(out, 0);  // colour space: linear RGB
-    putLittle32(out, 0);  // channel type: unsigned normalised bytes
+    putLittle32(out, 0);  // channel type: unsigned normalised
     putLittle32(out, static_cast<uint32_t>(picture.getHeight()));
     putLittle32(out, static_cast<uint32_t>(picture.getWidth()));
     putLittle32(out, 1);  // depth
@@ -50,10 +71,23 @@ std::vector<uint8_t> PvrCczWriter::encodePvr(const Raster& picture) {
     putLittle32(out, 1);  // mipmap levels
     putLittle32(out, 0);  // metadata size
     for (const Rgba& p : picture.getPixels()) {
-        out.push_back(premultiply(p.r, p.a));
-        out.push_back(premultiply(p.g, p.a));
-        out.push_back(premultiply(p.b, p.a));
-        out.push_back(p.a);
+        const uint8_t r = premultiply(p.r, p.a);
+        const uint8_t g = premultiply(p.g, p.a);
+        const uint8_t b = premultiply(p.b, p.a);
+        switch (pixels) {
+            case PvrPixels::Rgba8888:
+                out.insert(out.end(), {r, g, b, p.a});
+                break;
+            case PvrPixels::Rgba4444:
+                putLittle16(out,
+                            static_cast<uint16_t>((narrow(r, 15) << 12) | (narrow(g, 15) << 8) |
+                                                  (narrow(b, 15) << 4) | narrow(p.a, 15)));
+                break;
+            case PvrPixels::Rgb565:
+                putLittle16(out, static_cast<uint16_t>((narrow(r, 31) << 11) |
+                                                       (narrow(g, 63) << 5) | narrow(b, 31)));
+                break;
+        }
     }
     return out;
 }
@@ -82,12 +116,13 @@ bool PvrCczWriter::wrapCcz(const std::vector<uint8_t>& payload, std::vector<uint
     return true;
 }
 
-bool PvrCczWriter::encode(const Raster& picture, std::vector<uint8_t>& out, std::string& error) {
+bool PvrCczWriter::encode(const Raster& picture, std::vector<uint8_t>& out, std::string& error,
+                          PvrPixels pixels) {
     if (picture.isEmpty()) {
         error = "PVR: empty picture";
         return false;
     }
-    return wrapCcz(encodePvr(picture), out, error);
+    return wrapCcz(encodePvr(picture, pixels), out, error);
 }
 
 }  // namespace restools

@@ -262,6 +262,27 @@ std::string labelOf(const std::string& name) {
     return word;
 }
 
+// "pixels": how a .pvr.ccz is stored, the format the game loads it in; by default 16-bit RGBA
+// (4 bits a channel), the game's default texture format from start-up on.
+bool parsePixels(const json& entry, const Context& c, PvrPixels& out) {
+    std::string text = "RGBA4444";
+    if (!readString(entry, c, "pixels", text, false)) {
+        return false;
+    }
+    static const std::pair<const char*, PvrPixels> kFormats[] = {
+        {"RGBA8888", PvrPixels::Rgba8888},
+        {"RGBA4444", PvrPixels::Rgba4444},
+        {"RGB565", PvrPixels::Rgb565},
+    };
+    for (const auto& [name, pixels] : kFormats) {
+        if (text == name) {
+            out = pixels;
+            return true;
+        }
+    }
+    return c.fail("unknown 'pixels' format '" + text + "' (RGBA8888, RGBA4444 or RGB565)");
+}
+
 bool parsePictures(const json& entry, const Context& c, std::vector<PictureSpec>& out,
                    bool allowPrefix) {
     std::vector<Named> names;
@@ -269,7 +290,8 @@ bool parsePictures(const json& entry, const Context& c, std::vector<PictureSpec>
         return false;
     }
     PictureSpec base;
-    if (!readSize(entry, c, "size", base.width, base.height) || !parseDraw(entry, c, base.draw)) {
+    if (!readSize(entry, c, "size", base.width, base.height) || !parseDraw(entry, c, base.draw) ||
+        (!allowPrefix && !parsePixels(entry, c, base.pixels))) {
         return false;
     }
     const bool full = base.draw == DrawStyle::Opaque || base.draw == DrawStyle::Gradient ||
@@ -409,6 +431,9 @@ bool Manifest::parse(const std::string& text, Manifest& out, std::string& error)
         SheetSpec sheet;
         if (!sheets[i].is_object() || !readString(sheets[i], c, "name", sheet.name, true)) {
             return sheets[i].is_object() ? false : c.fail("must be an object");
+        }
+        if (!parsePixels(sheets[i], c, sheet.pixels)) {
+            return false;
         }
         const json& frames = member(sheets[i], "frames");
         if (!frames.is_array() || frames.empty()) {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/PvrCczWriter.h"
+
 namespace restools {
 
 // How a placeholder picture is drawn (see the manifest's "about").
@@ -26,11 +28,15 @@ struct PictureSpec {
     std::string colourKey;
     // A short word shown when there is no number.
     std::string label;
+    // How a .pvr.ccz picture is stored: the format the game loads it in ("pixels").
+    PvrPixels pixels = PvrPixels::Rgba4444;
 };
 
 struct SheetSpec {
     std::string name;
     std::vector<PictureSpec> frames;
+    // How the sheet's texture is stored ("pixels"): the format the game loads it in.
+    PvrPixels pixels = PvrPixels::Rgba4444;
 };
 
 struct EmitterSpec {

@@ -174,7 +174,7 @@ class Builder {
         }
         const std::string textureFile = sheet.name + ".pvr.ccz";
         std::vector<uint8_t> texture;
-        return PvrCczWriter::encode(packed.texture, texture, error) &&
+        return PvrCczWriter::encode(packed.texture, texture, error, sheet.pixels) &&
                FileIo::writeBytes(outPath(s.dir, textureFile), texture, error) &&
                FileIo::writeText(outPath(s.dir, sheet.name + ".plist"),
                                  SheetPlistWriter::toXml(packed, textureFile), error);
@@ -189,8 +189,9 @@ class Builder {
             return false;
         }
         std::vector<uint8_t> bytes;
-        const bool ok = endsWith(item.name, ".pvr.ccz") ? PvrCczWriter::encode(r, bytes, error)
-                                                        : PngFile::encode(r, bytes, error);
+        const bool ok = endsWith(item.name, ".pvr.ccz")
+                            ? PvrCczWriter::encode(r, bytes, error, item.pixels)
+                            : PngFile::encode(r, bytes, error);
         return ok && FileIo::writeBytes(outPath(s.dir, item.name), bytes, error);
     }
 
