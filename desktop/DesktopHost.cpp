@@ -1,5 +1,8 @@
 #include "desktop/DesktopHost.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,9 +29,29 @@
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// Resident bytes of the process now (0 where the kernel does not say).
+long residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
-DesktopHost::DesktopHost(const HostOptions& options) : options(options) {
+// The most the process has held resident so far.
+long peakResidentBytes() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss * 1024L : 0;
+}
+}  // namespace
+
+DesktopHost::DesktopHost(const HostOptions& options)
+    : options(options), startResidentBytes(residentBytes()) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!options.dataDir.empty()) {
         files->setWritablePath(options.dataDir);
@@ -360,6 +383,10 @@ void DesktopHost::printReport(long framesRun) const {
     }
     report["textureBytes"] = {{"cpu", engine::Texture2D::getLiveCpuBytes()},
                               {"gpu", gl ? gl->getTextureBytes() : 0}};
+    // The process's peak resident bytes and those before the application started: what the
+    // run added, against the texture bytes it keeps. They differ from run to run.
+    report["memory"] = {{"peakRssBytes", peakResidentBytes()},
+                        {"startRssBytes", startResidentBytes}};
     if (levelRun) {
         levelRun->addToReport(report);
     }

@@ -32,6 +32,8 @@ class DesktopHost {
     // The game in a window (WindowHost), in real time, until the window is closed, the
     // application ends, or --frames frames were drawn; returns the process exit code.
     int runWindow();
+    // The level of --level (or the one played) after a run; null before.
+    const TLMLevelRun* getLevelRun() const { return levelRun.get(); }
 
   private:
     // Averages of the renderer's frame statistics over the frames drawn.
@@ -82,4 +84,6 @@ class DesktopHost {
     TQPRJApplication* application = nullptr;
     // The game is over (the platform bridge's finish): the run ends after this frame.
     bool finished = false;
+    // Resident bytes when the host was made, before the application.
+    long startResidentBytes = 0;
 };

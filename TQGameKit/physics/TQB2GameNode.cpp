@@ -398,6 +398,7 @@ void TQB2GameNode::stepWorld(float dt) {
     const int count = splitFrameTime(dt, steps);
     for (int i = 0; i < count; ++i) {
         world->Step(steps[i], kVelocityIterations, kPositionIterations);
+        worldStepSeconds += world->GetProfile().step * 1.0e-3;
     }
 }
 

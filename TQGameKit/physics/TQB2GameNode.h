@@ -119,6 +119,9 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
 
     // --- World, source, level ---------------------------------------------------------------
     b2World* getB2World() const { return world.get(); }
+    // Seconds spent in b2World::Step so far (Box2D's own clock of each step): what the level's
+    // frames are measured against.
+    double getWorldStepSeconds() const { return worldStepSeconds; }
     // Takes over `world` (installing the listeners) and deletes the previous one with its
     // bodies. Refused (false) for a null world or once objects are registered.
     bool setB2World(b2World* newWorld);
@@ -232,6 +235,7 @@ class TQB2GameNode : public TQGKGameNode, public TQB2SVGParserDelegateProtocol {
     static float activationDistance(const TQB2Node* node, const b2Vec2& source);
 
     std::unique_ptr<b2World> world;
+    double worldStepSeconds = 0;
     TQB2ContactListener contactListener;
     TQB2DestructionListener destructionListener;
     std::vector<b2Body*> pendingRemovals;

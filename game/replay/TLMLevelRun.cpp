@@ -87,6 +87,12 @@ TQPRJGameNode* TLMLevelRun::getRunningLevel() {
     return level;
 }
 
+double TLMLevelRun::getWorldStepSeconds() {
+    const auto* level =
+        dynamic_cast<TQPRJGameNode*>(TQGKGameManager::sharedManager()->getCurrentGameNode());
+    return level != nullptr ? level->getWorldStepSeconds() : 0.0;
+}
+
 bool TLMLevelRun::isLevelOver() {
     const TQPRJGameNode* level = getRunningLevel();
     return level != nullptr &&
@@ -145,6 +151,12 @@ void TLMLevelRun::addFrameTimesToReport(nlohmann::json& report) const {
         times["slowestUs"] = micros(*slowest);
         times["slowestFrame"] = slowest - frameSeconds.begin();
     }
+    double total = 0;
+    for (double seconds : frameSeconds) {
+        total += seconds;
+    }
+    times["totalUs"] = micros(total);
+    times["worldStepUs"] = micros(getWorldStepSeconds());
     report["frameTimes"] = times;
 }
 

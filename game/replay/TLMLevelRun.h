@@ -36,6 +36,10 @@ class TLMLevelRun {
     void afterFrame();
     // Level frames run so far; -1 until the level runs.
     long getLevelFrame() const { return levelFrame; }
+    // Wall-clock seconds of each level frame outside drawing, by level frame.
+    const std::vector<double>& getFrameSeconds() const { return frameSeconds; }
+    // Seconds the current level's world spent in its steps (Box2D's clock); 0 without a level.
+    static double getWorldStepSeconds();
     // The level is won or lost.
     static bool isLevelOver();
 
@@ -52,8 +56,9 @@ class TLMLevelRun {
     // the temporary values that outlive a level scene (reported without a level too);
     // "filesReadInPlay", the files opened in the level's frames (0: everything it needed was
     // loaded with it), with "filesReadInPlayPaths", the last of them; and "frameTimes" {frames,
-    // medianUs, p99Us, slowestUs, slowestFrame}, wall-clock figures of the level's frames outside
-    // drawing (they differ from run to run, unlike the rest).
+    // medianUs, p99Us, slowestUs, slowestFrame, totalUs, worldStepUs}, wall-clock figures of the
+    // level's frames outside drawing and of its world's steps (they differ from run to run,
+    // unlike the rest).
     void addToReport(nlohmann::json& report) const;
     static const char* stateName(uint32_t state);
 

@@ -23,9 +23,10 @@ function(run_once args result_out)
     set(${result_out} "${out}" PARENT_SCOPE)
 endfunction()
 
-# A report without its wall-clock figures, which differ from run to run.
+# A report without its wall-clock and memory figures, which differ from run to run.
 function(without_timings text out)
     string(REGEX REPLACE "\"frameTimes\":{[^}]*}" "" text "${text}")
+    string(REGEX REPLACE "\"memory\":{[^}]*}" "" text "${text}")
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
