@@ -34,6 +34,24 @@ std::string pathOf(const std::string& dir, const std::string& name) {
     return kRoot + "/" + dir + "/" + name;
 }
 
+// The texture format a stored format is.
+engine::PixelFormat pixelFormatOf(restools::PvrPixels pixels) {
+    switch (pixels) {
+        case restools::PvrPixels::Rgba4444:
+            return engine::PixelFormat::RGBA4444;
+        case restools::PvrPixels::Rgb565:
+            return engine::PixelFormat::RGB565;
+        case restools::PvrPixels::Rgba8888:
+            break;
+    }
+    return engine::PixelFormat::RGBA8888;
+}
+
+// A whole file of assets/ copied over what the pipeline makes (an artist's or a packer's).
+bool isProvided(const std::string& dir, const std::string& name) {
+    return fs::is_regular_file(fs::path(TLM_ASSETS_DIR) / dir / name);
+}
+
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -198,6 +216,9 @@ TEST_F(BuiltResourceRootTest, SheetsParseAndTheirFramesLieInsideTheirTextures) {
             Image texture;
             std::string error;
             ASSERT_TRUE(decodePicture(pathOf(s.dir, textureName), texture, error)) << error;
+            if (!isProvided(s.dir, textureName)) {
+                EXPECT_EQ(texture.getPixelFormat(), pixelFormatOf(sheet.pixels));
+            }
             const std::vector<double> size = numbersOf(textOf(*metadata, "size"));
             if (!size.empty()) {
                 ASSERT_EQ(size.size(), 2u);
@@ -244,6 +265,10 @@ TEST_F(BuiltResourceRootTest, PicturesDecodeWithTheEnginesLoader) {
             Image image;
             ASSERT_TRUE(image.initWithData(bytes.data(), bytes.size(), error)) << error;
             EXPECT_GT(image.getWidth(), 0u);
+            if (endsWith(p.name, ".pvr.ccz") && !isProvided(s.dir, p.name)) {
+                // Stored as the game loads it: no conversion at load.
+                EXPECT_EQ(image.getPixelFormat(), pixelFormatOf(p.pixels));
+            }
         }
     }
 }

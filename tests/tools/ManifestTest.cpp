@@ -100,6 +100,25 @@ TEST(ManifestTest, ListsEveryFileOfTheRoot) {
     }
 }
 
+// A sheet or .pvr.ccz picture is stored in the format the game loads it with: 16-bit RGBA unless
+// the manifest names another.
+TEST(ManifestTest, StoredFormatsDefaultToSixteenBitRgba) {
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(Manifest::parse(
+        manifestWith(R"([{"name": "s", "frames": [{"name": "a.png", "size": [1, 1]}]},
+                                     {"name": "t", "pixels": "RGBA8888",
+                                      "frames": [{"name": "b.png", "size": [1, 1]}]}])",
+                     R"([{"name": "sky.pvr.ccz", "size": [1, 1], "pixels": "RGB565"},
+                                     {"name": "card.pvr.ccz", "size": [1, 1]}])"),
+        m, error))
+        << error;
+    EXPECT_EQ(m.sheets.at(0).pixels, restools::PvrPixels::Rgba4444);
+    EXPECT_EQ(m.sheets.at(1).pixels, restools::PvrPixels::Rgba8888);
+    EXPECT_EQ(m.findPicture("sky.pvr.ccz")->pixels, restools::PvrPixels::Rgb565);
+    EXPECT_EQ(m.findPicture("card.pvr.ccz")->pixels, restools::PvrPixels::Rgba4444);
+}
+
 TEST(ManifestTest, RefusesMistakesWithTheEntryNamed) {
     struct Case {
         const char* name;
@@ -144,6 +163,9 @@ TEST(ManifestTest, RefusesMistakesWithTheEntryNamed) {
          manifestWith("[]", "[]", R"([{"name": "e.plist", "texture": "missing.png"}])"),
          "not a picture of the manifest"},
         {"a file twice", manifestWith("[]", "[]", "[]", R"([{"name": "tune"}])"), "listed twice"},
+        {"an unknown stored format",
+         manifestWith("[]", R"([{"name": "p.pvr.ccz", "size": [1, 1], "pixels": "RGBA5551"}])"),
+         "unknown 'pixels'"},
         {"a sound name too long",
          manifestWith("[]", "[]", "[]", "[{\"name\": \"" + std::string(96, 'x') + "\"}]"),
          "at most 95"},
