@@ -67,6 +67,8 @@ void deliver(const TLMReplayInput& input, const engine::Vec2& point, TQPRJGameNo
 
 // What one object did on the screen during an attempt.
 struct Watch {
+    // Read when the object is seen: a lost chicken's node may be freed before the attempt ends.
+    int objectType = -1;
     long outside = 0;
     long trailingOutside = 0;
     long firstOutside = -1;
@@ -201,6 +203,7 @@ nlohmann::json playOnce(engine::HeadlessHost& host, const std::string& path,
                 }
             }
             Watch& watch = watches[node.get()];
+            watch.objectType = node->getObjectType();
             if (!onScreen(p)) {
                 ++watch.outside;
                 ++watch.trailingOutside;
@@ -268,11 +271,12 @@ nlohmann::json playOnce(engine::HeadlessHost& host, const std::string& path,
     // lost chicken, or the hero whose fall ends the game).
     long outside = 0;
     long firstOutside = -1;
-    for (const auto& [node, watch] : watches) {
+    for (const auto& entry : watches) {
+        const Watch& watch = entry.second;
         long counted = watch.outside;
         const bool lostAtEnd =
             watch.trailingOutside > 0 &&
-            (node->getObjectType() == kChickenType || state == kTQGKGameStateGameOver);
+            (watch.objectType == kChickenType || state == kTQGKGameStateGameOver);
         if (lostAtEnd) {
             counted -= watch.trailingOutside;
         }
