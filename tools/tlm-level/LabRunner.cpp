@@ -274,9 +274,8 @@ nlohmann::json playOnce(engine::HeadlessHost& host, const std::string& path,
     for (const auto& entry : watches) {
         const Watch& watch = entry.second;
         long counted = watch.outside;
-        const bool lostAtEnd =
-            watch.trailingOutside > 0 &&
-            (watch.objectType == kChickenType || state == kTQGKGameStateGameOver);
+        const bool lostAtEnd = watch.trailingOutside > 0 && (watch.objectType == kChickenType ||
+                                                             state == kTQGKGameStateGameOver);
         if (lostAtEnd) {
             counted -= watch.trailingOutside;
         }
