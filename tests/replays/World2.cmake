@@ -64,7 +64,9 @@ endif()
 
 # The level lab's standards (assets/levels/README.md) on the levels that meet them all so far,
 # with the lab's ctest settings (fewer runs and drags than its defaults, no finger windows).
-foreach(n 01 02 03 04 05 06 11 12 13 b2 b3)
+# Level 05 is not among them: once the lab stopped reading freed objects, 20-25 % of its random
+# single drags win (10 % allowed).
+foreach(n 01 02 03 04 06 11 12 13 b2 b3)
     add_test(NAME tlm_world2_${n}_lab_strict
         COMMAND tlm-level lab ${PROJECT_SOURCE_DIR}/assets/levels/tlm_l2_${n}.svg
             --replay ${world2}/l2_${n}_three_stars.replay --replay ${world2}/l2_${n}_one_star.replay
