@@ -12,6 +12,7 @@
 #include "TQGameKit/settings/TQSettingsManager.h"
 #include "desktop/DesktopPlatformBridge.h"
 #include "desktop/LayoutCheck.h"
+#include "desktop/LevelDesigner.h"
 #include "desktop/StopSignals.h"
 #include "desktop/WindowHost.h"
 #include "engine/base/Log.h"
@@ -87,6 +88,7 @@ DesktopHost::DesktopHost(const HostOptions& options)
 }
 
 DesktopHost::~DesktopHost() {
+    designer.reset();
     if (recordFile != nullptr) {
         std::fclose(recordFile);
         recordFile = nullptr;
@@ -144,12 +146,18 @@ bool DesktopHost::startLevel() {
 }
 
 void DesktopHost::recordInput(int input, const engine::Vec2& framePixel) {
-    if (recordFile == nullptr || !levelRun) {
-        return;
-    }
     static constexpr TLMReplayInput::Kind kKinds[] = {
         TLMReplayInput::Kind::Down, TLMReplayInput::Kind::Move, TLMReplayInput::Kind::Up,
         TLMReplayInput::Kind::Back};
+    if (designer && levelRun) {
+        TLMReplayInput attempt;
+        if (levelRun->recordInput(kKinds[input], framePixel, attempt)) {
+            designer->noteInput(attempt);
+        }
+    }
+    if (recordFile == nullptr || !levelRun) {
+        return;
+    }
     // Only the first level played: its replay ends when another scene takes over.
     const void* level = TLMLevelRun::getRunningLevel();
     if (recordedLevel == nullptr) {
@@ -162,6 +170,35 @@ void DesktopHost::recordInput(int input, const engine::Vec2& framePixel) {
     }
     std::fprintf(recordFile, "%s\n", TLMReplay::formatLine(line).c_str());
     std::fflush(recordFile);
+}
+
+void DesktopHost::runGameFrame() {
+    engine::Director* director = engine::Director::getInstance();
+    levelRun->beforeFrame();
+    // Drawn once per display frame, after its game frames.
+    engine::Renderer* drawing = director->getRenderer();
+    director->setRenderer(nullptr);
+    director->mainLoop(kFrameSeconds);
+    director->setRenderer(drawing);
+    levelRun->afterFrame();
+}
+
+void DesktopHost::stepDesignerWindow(float seconds) {
+    designer->update();
+    const int frames = designer->framesFor(seconds);
+    for (int i = 0; i < frames && !engine::Director::getInstance()->isEndRequested(); ++i) {
+        runGameFrame();
+        if (options.stopAtEnd && TLMLevelRun::isLevelOver()) {
+            window->requestQuit();
+            break;
+        }
+    }
+    if (TQB2DebugDrawNode::isDebugDrawEnabled()) {
+        TQB2DebugDrawNode::attachToCurrentGameNode();
+    }
+    designer->beforeDraw();
+    engine::Director::getInstance()->drawScene();
+    addFrameStats();
 }
 
 // An off-screen context of the frame's size takes the recording renderer's place.
@@ -249,8 +286,15 @@ int DesktopHost::runHeadless() {
     if (!startApplication()) {
         return 1;
     }
+    if (options.watch) {
+        designer = std::make_unique<LevelDesigner>(options, *levelRun);
+        designer->setUp();
+    }
     if (!startLevel()) {
         return 2;
+    }
+    if (designer) {
+        designer->levelStarted();
     }
     engine::Director* director = engine::Director::getInstance();
     lastCountedFrame = director->getTotalFrames();
@@ -259,6 +303,10 @@ int DesktopHost::runHeadless() {
     bool levelOver = false;
     while (framesRun < options.frames && !finished && !levelOver && getStopSignal() == 0) {
         taps.beforeFrame(framesRun);
+        if (designer) {
+            designer->update();
+            designer->beforeDraw();
+        }
         levelRun->beforeFrame();
         // Only the frames pictured go through GL (slow off-screen); the others are recorded.
         if (glRenderer) {
@@ -293,6 +341,9 @@ int DesktopHost::runHeadless() {
             screenshotsWritten = false;
         }
     }
+    if (designer) {
+        designer->endRun();
+    }
     if (options.report) {
         printReport(framesRun);
     }
@@ -326,21 +377,43 @@ int DesktopHost::runWindow() {
     }
     engine::Director* director = engine::Director::getInstance();
     lastCountedFrame = director->getTotalFrames();
+    // A level in the window is the designer's: fixed frames at a pace its keys set.
+    if (!options.level.empty()) {
+        designer = std::make_unique<LevelDesigner>(options, *levelRun);
+        designer->setUp();
+    }
     if (!startLevel()) {
         return 2;
     }
-    window->setFrameCallback([this](long) {
-        afterFrame();
-        levelRun->afterFrame();
-        levelRun->beforeFrame();
-        if (options.stopAtEnd && TLMLevelRun::isLevelOver()) {
-            window->requestQuit();
-        }
-    });
+    if (designer) {
+        designer->levelStarted();
+        window->setStepper([this](float seconds) { stepDesignerWindow(seconds); });
+        window->setKeyCallback([this](int32_t key) { return designer->handleKey(key); });
+        window->setFrameCallback([this](long frame) {
+            if (windowFrameHook) {
+                windowFrameHook(frame);
+            }
+        });
+    } else {
+        window->setFrameCallback([this](long frame) {
+            afterFrame();
+            levelRun->afterFrame();
+            levelRun->beforeFrame();
+            if (options.stopAtEnd && TLMLevelRun::isLevelOver()) {
+                window->requestQuit();
+            }
+            if (windowFrameHook) {
+                windowFrameHook(frame);
+            }
+        });
+    }
     window->setInputCallback([this](WindowHost::Input input, const engine::Vec2& framePixel) {
         recordInput(static_cast<int>(input), framePixel);
     });
     const int status = window->run(options.frames);
+    if (designer) {
+        designer->endRun();
+    }
     if (options.report) {
         printReport(window->getFramesDrawn());
     }
@@ -348,6 +421,10 @@ int DesktopHost::runWindow() {
 }
 
 void DesktopHost::printReport(long framesRun) const {
+    std::printf("%s\n", makeReport(framesRun).dump().c_str());
+}
+
+nlohmann::json DesktopHost::makeReport(long framesRun) const {
     engine::Director* director = engine::Director::getInstance();
     const engine::Scene* scene = director->getRunningScene();
     nlohmann::json report;
@@ -391,5 +468,15 @@ void DesktopHost::printReport(long framesRun) const {
         levelRun->addToReport(report);
     }
     addTitleToReport(report);
-    std::printf("%s\n", report.dump().c_str());
+    if (designer) {
+        report["designer"] = {{"paused", designer->isPaused()},
+                              {"speed", designer->getSpeed()},
+                              {"reloads", designer->getReloads()},
+                              {"refusedReloads", designer->getRefusedReloads()},
+                              {"readError", designer->getReadError()},
+                              {"lastReloadMs", designer->getLastReloadMilliseconds()},
+                              {"warnings", designer->getWarnings()},
+                              {"lastRecording", designer->getLastRecording()}};
+    }
+    return report;
 }

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "desktop/HostOptions.h"
 #include "game/replay/TLMSceneTaps.h"
@@ -14,6 +17,7 @@ class GLRenderer;
 class RecordingRenderer;
 }  // namespace engine
 class DesktopPlatformBridge;
+class LevelDesigner;
 class TLMLevelRun;
 class TQPRJApplication;
 class WindowHost;
@@ -34,6 +38,18 @@ class DesktopHost {
     int runWindow();
     // The level of --level (or the one played) after a run; null before.
     const TLMLevelRun* getLevelRun() const { return levelRun.get(); }
+
+    // Called after every display frame of the window with its number (before the buffers are
+    // swapped), for tests that drive the window with synthetic events.
+    void setWindowFrameHook(std::function<void(long frame)> hook) {
+        windowFrameHook = std::move(hook);
+    }
+    WindowHost* getWindow() const { return window.get(); }
+    // The level designer of a --level run in the window or a --watch run; null otherwise.
+    LevelDesigner* getDesigner() const { return designer.get(); }
+    TLMLevelRun* getLevelRun() const { return levelRun.get(); }
+    // What --report prints, after `framesRun` frames.
+    nlohmann::json makeReport(long framesRun) const;
 
   private:
     // Averages of the renderer's frame statistics over the frames drawn.
@@ -59,6 +75,10 @@ class DesktopHost {
     void recordLayout(long frame);
     void takeScreenshot(const HostScreenshot& shot, bool& written);
     void printReport(long framesRun) const;
+    // One display frame of a designer's window: the fixed game frames its pace asks for, then
+    // the frame drawn.
+    void stepDesignerWindow(float seconds);
+    void runGameFrame();
 
     HostOptions options;
     std::unique_ptr<engine::RecordingRenderer> renderer;
@@ -86,4 +106,6 @@ class DesktopHost {
     bool finished = false;
     // Resident bytes when the host was made, before the application.
     long startResidentBytes = 0;
+    std::unique_ptr<LevelDesigner> designer;
+    std::function<void(long)> windowFrameHook;
 };

@@ -48,7 +48,8 @@ constexpr FlagOption kFlagOptions[] = {{"--headless", &HostOptions::headless},
                                        {"--debug-draw", &HostOptions::debugDraw},
                                        {"--stop-at-end", &HostOptions::stopAtEnd},
                                        {"--verbose", &HostOptions::verbose},
-                                       {"--no-draw", &HostOptions::noDraw}};
+                                       {"--no-draw", &HostOptions::noDraw},
+                                       {"--watch", &HostOptions::watch}};
 
 // Options whose value is kept as written.
 struct TextOption {
@@ -122,14 +123,29 @@ const char* hostUsage() {
            "  --debug-draw      draw the physics shapes over the game (F3 in the window)\n"
            "  --level NAME      start in the level NAME (a level of the resources or a path\n"
            "                    to an .svg or .svgz file)\n"
-           "  --replay FILE     headless: play the level with the inputs of a replay file\n"
+           "  --replay FILE     play the level with the inputs of a replay file (in the\n"
+           "                    window too: stepping and slow motion apply)\n"
            "  --taps FILE       headless: touches of the whole run (run frames, window points)\n"
            "  --record FILE     window: write the inputs of the level played as a replay\n"
            "  --stop-at-end     end the run when the level is won or lost\n"
            "  --verbose         log warnings and details (headless runs log errors only)\n"
            "  --no-draw         headless: step the game without drawing it (the same game and\n"
            "                    report, faster; no screenshots)\n"
-           "  --help            show this text\n";
+           "  --watch           with --level FILE: read the level again and restart it in\n"
+           "                    place whenever it, or a sheet, picture or emitter file it\n"
+           "                    uses, changes on disk\n"
+           "  --help            show this text\n"
+           "\n"
+           "keys in the window with --level:\n"
+           "  Esc         the back key          F11  full screen\n"
+           "  F3          physics drawing       F4   object names and chicken states in it\n"
+           "  Space       pause / resume the simulation (no pause panel)\n"
+           "  . or Right  one frame while paused\n"
+           "  1 2 3 4 5   speed x0.25 x0.5 x1 x2 x4\n"
+           "  F5          restart the level     F6   start / stop recording a replay\n"
+           "  F7          restart and play the last recording back\n"
+           "  F8          run the level lab on the level with the last recording\n"
+           "  F1 or H     show / hide these keys on screen\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -213,9 +229,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         error = "--data-dir " + options.dataDir + " cannot be written: " + error;
         return false;
     }
-    if (!options.replayFile.empty() &&
-        ((options.level.empty() && options.tapsFile.empty()) || !options.headless)) {
-        error = "--replay FILE plays a --level NAME (or the level --taps enter) with --headless";
+    if (!options.replayFile.empty() && options.level.empty() && options.tapsFile.empty()) {
+        error = "--replay FILE plays a --level NAME (or the level --taps enter)";
+        return false;
+    }
+    if (options.watch && options.level.empty()) {
+        error = "--watch watches the file of a --level NAME";
         return false;
     }
     if (!options.tapsFile.empty() && !options.headless) {

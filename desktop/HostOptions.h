@@ -33,7 +33,7 @@ struct HostOptions {
     bool debugDraw = false;
     // Start straight in this level (a level name of the resources or a path to an .svg/.svgz).
     std::string level;
-    // Headless: the inputs of the level, from a replay file (needs a level).
+    // The inputs of the level, from a replay file (needs a level); the window plays it too.
     std::string replayFile;
     // Headless: touches of the whole run from a replay-like file (run frames, window points),
     // for the menus and end screens; a --replay then plays the first level they enter.
@@ -47,6 +47,9 @@ struct HostOptions {
     // Headless: the game is stepped without visiting the scene for drawing (no draw commands are
     // built); the game plays exactly as when drawn. For runs that only want the report.
     bool noDraw = false;
+    // With a level: the level file and the sheets, pictures and emitter files it uses are
+    // watched; a change reads the level again and restarts it in place.
+    bool watch = false;
 };
 
 // Parses argv; on a mistake returns false with a message naming the option.

@@ -172,7 +172,11 @@ int WindowHost::run(long maxFrames) {
             continue;
         }
         const uint64_t frameStart = SDL_GetPerformanceCounter();
-        director->mainLoop(nextFrameSeconds());
+        if (stepper) {
+            stepper(nextFrameSeconds());
+        } else {
+            director->mainLoop(nextFrameSeconds());
+        }
         if (frameCallback) {
             frameCallback(framesDrawn);
         }
@@ -217,6 +221,9 @@ void WindowHost::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat) {
+                break;
+            }
+            if (keyCallback && keyCallback(event.key.keysym.sym)) {
                 break;
             }
             switch (event.key.keysym.sym) {

@@ -60,6 +60,15 @@ class WindowHost {
         frameCallback = std::move(callback);
     }
 
+    // Called for every key pressed (an SDL key code) before the window's own keys; a callback
+    // that answers true has handled it. The level designer's keys come here.
+    void setKeyCallback(std::function<bool(int32_t key)> callback) {
+        keyCallback = std::move(callback);
+    }
+    // Steps and draws one display frame given the real seconds since the last one, in place of
+    // Director::mainLoop with them (a host that runs fixed frames at its own pace).
+    void setStepper(std::function<void(float seconds)> callback) { stepper = std::move(callback); }
+
     // What the mouse and the back key send to the director, as a phone's finger would.
     enum class Input { Down, Move, Up, Back };
     // Called for each input the window hands to the director, with its position in the
@@ -124,6 +133,8 @@ class WindowHost {
     long framesDrawn = 0;
     std::function<void(long)> frameCallback;
     std::function<void(Input, const engine::Vec2&)> inputCallback;
+    std::function<bool(int32_t)> keyCallback;
+    std::function<void(float)> stepper;
     void reportInput(Input input, const engine::Vec2& framePixel) const {
         if (inputCallback) {
             inputCallback(input, framePixel);

@@ -51,6 +51,7 @@ void Director::purgeInstance() {
     // of autoreleased nodes) runs while the instance is still reachable.
     director->endRunningScene();
     director->nextScene = nullptr;
+    director->overlayNode = nullptr;
     director->queuedInput.clear();
     director->queuedTouches.clear();
     AutoreleasePool::current().drain();
@@ -267,18 +268,38 @@ void Director::mainLoop(float dt) {
         setNextScene();
     }
     const Clock::time_point drawStart = Clock::now();
-    if (renderer) {
-        renderer->beginFrame(FrameSetup{clearColor, frameSize, winSize});
-        if (runningScene) {
-            runningScene->visit(*renderer, AffineTransform::identity());
-        }
-        renderer->endFrame();
-    }
+    drawFrame();
     const Clock::time_point drawEnd = Clock::now();
     AutoreleasePool::current().drain();
     ++totalFrames;
     const std::chrono::duration<double> outside = (drawStart - start) + (Clock::now() - drawEnd);
     lastFrameUpdateSeconds = outside.count();
+}
+
+void Director::drawFrame() {
+    if (!renderer) {
+        return;
+    }
+    renderer->beginFrame(FrameSetup{clearColor, frameSize, winSize});
+    if (runningScene) {
+        runningScene->visit(*renderer, AffineTransform::identity());
+    }
+    if (overlayNode) {
+        overlayNode->visit(*renderer, AffineTransform::identity());
+    }
+    renderer->endFrame();
+}
+
+void Director::drawScene() {
+    if (!animating || endRequested) {
+        return;
+    }
+    drawFrame();
+    AutoreleasePool::current().drain();
+}
+
+void Director::setOverlayNode(Node* node) {
+    overlayNode = node;
 }
 
 Scheduler* Director::getScheduler() const {

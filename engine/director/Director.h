@@ -13,6 +13,7 @@ namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -79,6 +80,13 @@ class Director {
     // switch → visit (draw commands into the renderer) → autorelease pool drained.
     // While animation is stopped nothing is stepped or drawn.
     void mainLoop(float dt);
+    // Draws the running scene (and the overlay) as it stands, stepping nothing: for hosts that
+    // show a paused or slowed game at the display's rate. While animation is stopped, nothing.
+    void drawScene();
+    // A node drawn over every scene, after it, in the same frame: a host's own overlay. It is
+    // not part of any scene (it never enters, and nothing of it is stepped). Held while set.
+    void setOverlayNode(Node* node);
+    Node* getOverlayNode() const { return overlayNode.get(); }
     void startAnimation() { animating = true; }
     void stopAnimation() { animating = false; }
     bool isAnimating() const { return animating; }
@@ -133,6 +141,8 @@ class Director {
 
     void updateWinSize();
     void setNextScene();
+    // The running scene and the overlay into the renderer, when there is one.
+    void drawFrame();
     void queueTouches(InputKind kind, size_t count, const intptr_t* ids, const float* xs,
                       const float* ys);
     void dispatchQueuedInput();
@@ -162,6 +172,7 @@ class Director {
     std::vector<Vec2> touchPoints;
     RefPtr<Scene> runningScene;
     RefPtr<Scene> nextScene;
+    RefPtr<Node> overlayNode;
     Renderer* renderer = nullptr;
     std::function<void()> endListener;
     bool animating = true;

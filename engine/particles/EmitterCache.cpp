@@ -1,5 +1,6 @@
 #include "engine/particles/EmitterCache.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/platform/FileUtils.h"
@@ -49,6 +50,15 @@ void EmitterCache::purge() {
 
 size_t EmitterCache::size() {
     return descriptions().size();
+}
+
+std::vector<std::string> EmitterCache::keys() {
+    std::vector<std::string> names;
+    for (const auto& [key, result] : descriptions()) {
+        names.push_back(key);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ class EmitterCache {
     // Forgets every description, with the textures it held (where the other caches end).
     static void purge();
     static size_t size();
+    // The keys of the descriptions held (full paths of the files read), sorted.
+    static std::vector<std::string> keys();
 };
 
 }  // namespace engine

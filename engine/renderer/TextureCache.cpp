@@ -256,4 +256,15 @@ size_t TextureCache::reloadAllTextures() {
     return rebuilt;
 }
 
+std::vector<std::string> TextureCache::getFileKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : entries) {
+        if (!entry.path.empty()) {
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 }  // namespace engine

@@ -55,6 +55,8 @@ class TextureCache {
     void removeAllTextures();
 
     size_t getTextureCount() const { return entries.size(); }
+    // The keys of the textures read from files (full paths), sorted.
+    std::vector<std::string> getFileKeys() const;
     // Bytes of the pictures held, at their pixel formats (the placeholder not counted).
     size_t getTotalBytes() const;
     // One line per texture ("key: WxH FORMAT, N bytes, M references"), sorted by key, then the

@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -514,6 +515,15 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(const Texture2D* texture) {
     for (const std::string& name : names) {
         eraseFrame(name);
     }
+}
+
+std::vector<std::string> SpriteFrameCache::getLoadedFiles() const {
+    std::vector<std::string> files;
+    for (const auto& [path, names] : loadedFiles) {
+        files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace engine

@@ -42,6 +42,8 @@ class SpriteFrameCache {
     // Adds or replaces one frame.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    // The full paths of the sheets loaded, sorted.
+    std::vector<std::string> getLoadedFiles() const;
 
     // The frame of a name or alias; null (silently: callers decide) when there is none.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;

@@ -134,7 +134,10 @@ engine::EmitterDescription frontFirefliesOf(const engine::EmitterDescription& ba
 }  // namespace
 
 engine::Scene* TQPRJGameNode::scene() {
-    TQPRJGameNode* layer = create();
+    return sceneWithLayer(create());
+}
+
+engine::Scene* TQPRJGameNode::sceneWithLayer(TQPRJGameNode* layer) {
     if (layer == nullptr) {
         return nullptr;
     }

@@ -57,6 +57,9 @@ class TQPRJGameNode : public TQB2GameNode {
     // enabled, the layer shifted on wide screens. Null when the layer cannot be made. The level
     // is loaded afterwards by the game manager (loadWorldWithFileName).
     static engine::Scene* scene();
+    // The same scene around a layer made elsewhere (a subclass that also keeps what the level
+    // reader reported, for tools); null for a null layer.
+    static engine::Scene* sceneWithLayer(TQPRJGameNode* layer);
     static TQPRJGameNode* create();
 
     TQPRJHUD* getPRJHUD() const;

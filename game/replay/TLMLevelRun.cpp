@@ -115,6 +115,12 @@ void TLMLevelRun::beforeFrame() {
     }
 }
 
+void TLMLevelRun::restart(std::vector<TLMReplayInput> newInputs) {
+    inputs = std::move(newInputs);
+    nextInput = 0;
+    levelFrame = -1;
+}
+
 void TLMLevelRun::afterFrame() {
     if (frameInLevel) {
         frameSeconds.push_back(engine::Director::getInstance()->getLastFrameUpdateSeconds());

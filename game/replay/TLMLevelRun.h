@@ -34,6 +34,11 @@ class TLMLevelRun {
     // After each frame: one more level frame once the level runs, with the frame's time outside
     // drawing and the files it read.
     void afterFrame();
+    // The level starts again (the host switches to it anew): the frames count from 0 once the
+    // new level scene runs, and `newInputs` are played from there (none: the player's alone).
+    void restart(std::vector<TLMReplayInput> newInputs);
+    // Inputs of the replay still to be played.
+    bool isReplaying() const { return nextInput < inputs.size(); }
     // Level frames run so far; -1 until the level runs.
     long getLevelFrame() const { return levelFrame; }
     // Wall-clock seconds of each level frame outside drawing, by level frame.

@@ -58,6 +58,14 @@ TEST(HostOptionsTest, AcceptedOptionsGiveTheirValues) {
         {"a level in the window records",
          {"--level", "a.svg", "--record", "out.txt"},
          [](const HostOptions& options) { EXPECT_EQ(options.recordFile, "out.txt"); }},
+        // The window plays a replay too, and watches the level's files when asked.
+        {"a level in the window plays a replay and is watched",
+         {"--level", "a.svg", "--replay", "r.txt", "--watch"},
+         [](const HostOptions& options) {
+             EXPECT_EQ(options.replayFile, "r.txt");
+             EXPECT_TRUE(options.watch);
+             EXPECT_FALSE(options.headless);
+         }},
         {"resources naming a directory",
          {"--headless", "--frames", "5", "--resources", fixtures.c_str()},
          [fixtures](const HostOptions& options) { EXPECT_EQ(options.resourcesDir, fixtures); }},
@@ -130,7 +138,7 @@ TEST(HostOptionsTest, RefusesWhatCannotRunAndSaysWhy) {
         {"no drawing in the window", {"--no-draw"}, "--no-draw"},
         // Level runs.
         {"a replay without a level", {"--headless", "--frames", "9", "--replay", "r"}, "--level"},
-        {"a replay in the window", {"--level", "a.svg", "--replay", "r"}, "--headless"},
+        {"a watch without a level", {"--watch"}, "--level"},
         {"a record headless", {"--headless", "--frames", "9", "--record", "r"}, "window"},
         {"a level without its name", {"--headless", "--level"}, "--level needs a value"},
         // Values that are options.

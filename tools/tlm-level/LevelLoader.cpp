@@ -231,8 +231,13 @@ void LevelLoader::loadSheetsFor(const std::string& levelPath) {
 
 bool LevelLoader::loadRaw(const std::string& path, LevelRecord& record) {
     loadSheetsFor(path);
+    return readRaw(path, resourceRoot, record);
+}
+
+bool LevelLoader::readRaw(const std::string& path, const std::string& resourcesDir,
+                          LevelRecord& record) {
     record = LevelRecord();
-    record.resourcesDir = resourceRoot;
+    record.resourcesDir = resourcesDir;
     record.world = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
     LevelRecordingDelegate delegate;
     TQB2SVGParser parser;
@@ -257,21 +262,25 @@ bool LevelLoader::loadInGame(const std::string& path, LevelRecord& record) {
         record = std::move(raw);
         return false;
     }
+    LevelRecordingGameNode* node = LevelRecordingGameNode::create();
+    if (node == nullptr) {
+        record = LevelRecord();
+        return false;
+    }
+    node->loadWorldWithFileName(path);
+    return recordGameScene(*node, path, raw, record);
+}
+
+bool LevelLoader::recordGameScene(LevelRecordingGameNode& node, const std::string& path,
+                                  const LevelRecord& raw, LevelRecord& record) {
     record = LevelRecord();
     record.loaded = true;
     record.inGameScene = true;
-    record.resourcesDir = resourceRoot;
+    record.resourcesDir = raw.resourcesDir;
     record.documentSize = raw.documentSize;
     record.skippedItems = raw.skippedItems;
-
-    LevelRecordingGameNode* node = LevelRecordingGameNode::create();
-    if (node == nullptr) {
-        record.loaded = false;
-        return false;
-    }
-    record.gameNode = node;
-    node->loadWorldWithFileName(path);
-    node->fill(record);
+    record.gameNode = &node;
+    node.fill(record);
     LevelDocument document;
     std::string error;
     if (document.load(path, error)) {

@@ -9,6 +9,7 @@
 namespace engine {
 class HeadlessHost;
 }
+class LevelRecordingGameNode;
 
 // Reads level files for the level tool, either as the level reader alone leaves them or into the
 // game's real level scene. It sets up what the game would have around a level: a headless
@@ -32,6 +33,14 @@ class LevelLoader {
     // document size and the skipped items come from a raw read of the same file. False when the
     // file cannot be read.
     bool loadInGame(const std::string& path, LevelRecord& record);
+
+    // For a host that runs the game itself (its caches, search paths and settings as they are):
+    // the raw read of `path`, and the record of a level scene that has just read it (nothing
+    // stepped yet), completed from that raw read. No loader is needed for either.
+    static bool readRaw(const std::string& path, const std::string& resourcesDir,
+                        LevelRecord& record);
+    static bool recordGameScene(LevelRecordingGameNode& node, const std::string& path,
+                                const LevelRecord& raw, LevelRecord& record);
 
     // The headless director the loader set up, for tools that play the level.
     engine::HeadlessHost& getHost() { return *host; }
