@@ -47,7 +47,6 @@ class DesktopHost {
     WindowHost* getWindow() const { return window.get(); }
     // The level designer of a --level run in the window or a --watch run; null otherwise.
     LevelDesigner* getDesigner() const { return designer.get(); }
-    TLMLevelRun* getLevelRun() const { return levelRun.get(); }
     // What --report prints, after `framesRun` frames.
     nlohmann::json makeReport(long framesRun) const;
 
