@@ -173,6 +173,17 @@ TQPRJHUD* TQPRJGameNode::getPRJHUD() const {
     return dynamic_cast<TQPRJHUD*>(getHUD());
 }
 
+engine::Sprite* TQPRJGameNode::getHeroSelectionRing() const {
+    const TQPRJHUD* hud = getPRJHUD();
+    return hud != nullptr ? hud->getSpriteTolmoSelection() : nullptr;
+}
+
+void TQPRJGameNode::setHeroSelectionRing(engine::Sprite* ring) {
+    if (TQPRJHUD* hud = getPRJHUD()) {
+        hud->setSpriteTolmoSelection(ring);
+    }
+}
+
 // --- Counters ------------------------------------------------------------------------------------
 
 void TQPRJGameNode::closeDoor() {

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/level/TLMStillFlockWatch.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/Tolmo.h"
 
 class Door;
@@ -31,7 +32,7 @@ class Scene;
 // Child z orders of the layer, back to front: sky 0, clouds 1, fireflies 93, decorations 94,
 // objects behind 95, ground and plain objects 96, chickens 98, hero 100, objects in front 102,
 // fireflies 103. The HUD is the layer's sibling in the scene, at z 10.
-class TQPRJGameNode : public TQB2GameNode {
+class TQPRJGameNode : public TQB2GameNode, public TLMObjectLevel {
   public:
     // Design aspect ratio (480 x 320); wider screens shift the layer to the right.
     static constexpr float kDesignAspectRatio = 1.5f;
@@ -63,21 +64,24 @@ class TQPRJGameNode : public TQB2GameNode {
     static TQPRJGameNode* create();
 
     TQPRJHUD* getPRJHUD() const;
+    // The hero's selection ring is the HUD's.
+    engine::Sprite* getHeroSelectionRing() const override;
+    void setHeroSelectionRing(engine::Sprite* ring) override;
 
     // --- Door -------------------------------------------------------------------------------
     // The level's door registers itself when it is created; not owned (the registry holds it).
-    void setDoor(Door* value) { door = value; }
-    Door* getDoor() const { return door; }
+    void setDoor(Door* value) override { door = value; }
+    Door* getDoor() const override { return door; }
     // The door has finished closing: the level is won when every chicken has been saved, and
     // lost when the rest of the flock is dead.
-    void closeDoor();
+    void closeDoor() override;
 
     // --- Counters ---------------------------------------------------------------------------
     // A chicken went through the door.
-    void increaseSavedChickensCount(uint16_t count);
+    void increaseSavedChickensCount(uint16_t count) override;
     // A chicken died; the level is lost when no chicken is left walking (every other one died
     // or is in the door).
-    void increaseLostChickensCount(uint16_t count);
+    void increaseLostChickensCount(uint16_t count) override;
     // Whether every chicken is saved or lost with one at least lost: the level can no longer be
     // won and ends as a game over.
     bool canNoLongerBeWon() const;
@@ -86,8 +90,8 @@ class TQPRJGameNode : public TQB2GameNode {
     uint16_t getSavedChickensCount() const { return savedChickensCount; }
     uint16_t getLostChickensCount() const { return lostChickensCount; }
     // A puzzle piece was collected.
-    void increasePuzzleCount();
-    uint16_t getPuzzleCount() const { return puzzleCount; }
+    void increasePuzzleCount() override;
+    uint16_t getPuzzleCount() const override { return puzzleCount; }
     // Puzzle pieces (objects of type 512) present when the level was loaded.
     uint16_t getPuzzleTotalCount() const { return puzzleTotalCount; }
     // 1 without pieces collected, 3 with all, otherwise 2.
@@ -96,7 +100,7 @@ class TQPRJGameNode : public TQB2GameNode {
     void fifteenSecondsTimer(float dt);
 
     // --- Level --------------------------------------------------------------------------------
-    int16_t getStyle() const { return style; }
+    int16_t getStyle() const override { return style; }
     int16_t getTutorialNumber() const { return tutorialNumber; }
     bool isLevelStarted() const { return levelStarted; }
     // The attempt starts: the level stops waiting (the first grab of the hero and the player help

@@ -11,6 +11,7 @@
 
 #include "TQGameKit/application/TQRandom.h"
 #include "TQGameKit/physics/TQB2ContactListener.h"
+#include "TQGameKit/physics/TQB2GameNode.h"
 #include "TQGameKit/physics/TQGKHUD.h"
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "TQGameKit/sprites/TQPRJAnimatedSprite.h"
@@ -19,11 +20,11 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "game/level/TQPRJGameNode.h"
 #include "game/objects/Box.h"
 #include "game/objects/Door.h"
 #include "game/objects/TLMCharacterAnimation.h"
 #include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
 #include "game/objects/TLMSampleNames.h"
@@ -148,12 +149,12 @@ void Chicken::setParameters(const engine::ValueMap& parameters) {
     }
 }
 
-TQPRJGameNode* Chicken::level() const {
-    return dynamic_cast<TQPRJGameNode*>(gameNode);
+TLMObjectLevel* Chicken::level() const {
+    return TLMObjectLevel::of(gameNode);
 }
 
 Door* Chicken::door() const {
-    const TQPRJGameNode* scene = level();
+    const TLMObjectLevel* scene = level();
     return scene != nullptr ? scene->getDoor() : nullptr;
 }
 
@@ -370,7 +371,7 @@ void Chicken::bnaKillYLogic() {
     if (hasWings() || !active) {
         return;
     }
-    if (TQPRJGameNode* scene = level()) {
+    if (TLMObjectLevel* scene = level()) {
         scene->increaseLostChickensCount(1);
     }
     deleteB2Node();
@@ -480,7 +481,7 @@ void Chicken::enteringDoor() {
     }
 
     stopAnimationAndPhysics();
-    if (TQPRJGameNode* scene = level()) {
+    if (TLMObjectLevel* scene = level()) {
         scene->increaseSavedChickensCount(1);
     }
 }

@@ -8,7 +8,7 @@
 #include "engine/base/RefPtr.h"
 
 class Door;
-class TQPRJGameNode;
+class TLMObjectLevel;
 
 namespace engine {
 class ParticleSystem;
@@ -137,7 +137,7 @@ class Chicken : public TQB2NodeAdvanced {
     ~Chicken() override;
 
   private:
-    TQPRJGameNode* level() const;
+    TLMObjectLevel* level() const;
     Door* door() const;
     void hideHudElements() const;
     // Door entry, flight or walking, animation and sounds of a playing frame.

@@ -8,7 +8,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/level/TQPRJGameNode.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/TLMObjectTypes.h"
 
 Door* Door::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
@@ -17,7 +17,7 @@ Door* Door::createWithBody(b2Body* body, TQB2GameNode* gameNode) {
 }
 
 Door::~Door() {
-    if (auto* level = dynamic_cast<TQPRJGameNode*>(gameNode)) {
+    if (TLMObjectLevel* level = TLMObjectLevel::of(gameNode)) {
         if (level->getDoor() == this) {
             level->setDoor(nullptr);
         }
@@ -57,7 +57,7 @@ bool Door::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
     }
     doorState = kStateClosed;
     chickensNeedingDoorOpen = 0;
-    if (auto* level = dynamic_cast<TQPRJGameNode*>(gameNode)) {
+    if (TLMObjectLevel* level = TLMObjectLevel::of(gameNode)) {
         level->setDoor(this);
     }
     active = true;
@@ -118,7 +118,7 @@ void Door::update(float dt) {
             showFrontFrame(frame);
             if (frame == 0) {
                 doorState = kStateClosed;
-                if (auto* level = dynamic_cast<TQPRJGameNode*>(gameNode)) {
+                if (TLMObjectLevel* level = TLMObjectLevel::of(gameNode)) {
                     level->closeDoor();
                 }
             }

@@ -17,7 +17,7 @@
 #include "engine/director/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "game/level/TQPRJGameNode.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/TLMObjectTypes.h"
 
 namespace {
@@ -192,7 +192,7 @@ bool Ground::loadContentForDelta(int delta) {
         return false;
     }
 
-    const auto* level = dynamic_cast<const TQPRJGameNode*>(gameNode);
+    const TLMObjectLevel* level = TLMObjectLevel::of(gameNode);
     const int style = level ? level->getStyle() : 0;
     engine::Texture2D* fill = loadFillTexture(style);
     engine::Texture2D* border = loadBorderTexture(style);

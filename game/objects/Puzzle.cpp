@@ -6,7 +6,7 @@
 #include "TQGameKit/services/TQAudioEngine.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
-#include "game/level/TQPRJGameNode.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/TLMObjectSupport.h"
 #include "game/objects/TLMObjectTypes.h"
 
@@ -74,7 +74,7 @@ void Puzzle::touchedByTolmo() {
     }
     collected = true;
     int count = 1;
-    if (auto* level = dynamic_cast<TQPRJGameNode*>(gameNode)) {
+    if (TLMObjectLevel* level = TLMObjectLevel::of(gameNode)) {
         level->increasePuzzleCount();
         count = level->getPuzzleCount();
     }

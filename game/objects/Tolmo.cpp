@@ -18,11 +18,11 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/hud/TQPRJHUD.h"
 #include "game/objects/Magicbox.h"
 #include "game/objects/Puzzle.h"
 #include "game/objects/TLMCharacterAnimation.h"
 #include "game/objects/TLMCollisionFilter.h"
+#include "game/objects/TLMObjectLevel.h"
 #include "game/objects/TLMObjectTypes.h"
 #include "game/objects/TLMSampleNames.h"
 
@@ -160,9 +160,9 @@ bool Tolmo::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
         addChild(child);
     }
 
-    // The ring belongs to the HUD; the first hero of the HUD makes it.
-    auto* hud = gameNode != nullptr ? dynamic_cast<TQPRJHUD*>(gameNode->getHUD()) : nullptr;
-    selectionSprite = hud != nullptr ? hud->getSpriteTolmoSelection() : nullptr;
+    // The ring belongs to the level's HUD; the first hero of the level makes it.
+    TLMObjectLevel* level = TLMObjectLevel::of(gameNode);
+    selectionSprite = level != nullptr ? level->getHeroSelectionRing() : nullptr;
     if (!selectionSprite) {
         selectionSprite = engine::Sprite::createWithSpriteFrameName(kSelectionFrameName);
         if (!selectionSprite) {
@@ -171,8 +171,8 @@ bool Tolmo::initWithBody(b2Body* newBody, TQB2GameNode* newGameNode) {
         if (selectionSprite) {
             selectionSprite->runAction(engine::RepeatForever::create(
                 engine::RotateBy::create(kSelectionTurnSeconds, 360.0f)));
-            if (hud != nullptr) {
-                hud->setSpriteTolmoSelection(selectionSprite.get());
+            if (level != nullptr) {
+                level->setHeroSelectionRing(selectionSprite.get());
             }
         }
     }
