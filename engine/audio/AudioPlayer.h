@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -22,6 +24,8 @@ class AudioPlayer {
     static constexpr unsigned kInvalidEffectId = 0;
     // Priority of the installed player's per-frame update in its scheduler.
     static constexpr int kUpdatePriority = -1000;
+    // A volume within 0 to 1, as every player keeps it; NaN becomes silence.
+    static float clampVolume(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
 
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;

@@ -5,18 +5,6 @@
 
 namespace engine {
 
-namespace {
-
-float clampVolume(float volume) {
-    // NaN fails both comparisons and becomes silence.
-    if (!(volume > 0.0f)) {
-        return 0.0f;
-    }
-    return std::min(volume, 1.0f);
-}
-
-}  // namespace
-
 bool NullAudioPlayer::playMusic(const std::string& path, bool loop) {
     musicLoaded = !path.empty();
     musicLoop = loop;
@@ -51,7 +39,7 @@ bool NullAudioPlayer::isMusicPlaying() const {
 }
 
 void NullAudioPlayer::setMusicVolume(float volume) {
-    musicVolume = clampVolume(volume);
+    musicVolume = AudioPlayer::clampVolume(volume);
 }
 
 unsigned NullAudioPlayer::playEffect(const std::string& path, bool loop, float /*pitch*/,
@@ -120,7 +108,7 @@ void NullAudioPlayer::unloadEffect(const std::string& path) {
 }
 
 void NullAudioPlayer::setEffectsVolume(float volume) {
-    effectsVolume = clampVolume(volume);
+    effectsVolume = AudioPlayer::clampVolume(volume);
 }
 
 }  // namespace engine

@@ -27,14 +27,6 @@ void logFailure(const char* what, const std::string& path, const std::string& re
     log(LogLevel::Warning, "audio: cannot %s '%s': %s", what, path.c_str(), reason.c_str());
 }
 
-float clampVolume(float volume) {
-    // NaN fails both comparisons and becomes silence.
-    if (!(volume > 0.0f)) {
-        return 0.0f;
-    }
-    return std::min(volume, 1.0f);
-}
-
 // The sound libraries under OpenAL print their own probing noise on stderr while looking for a
 // sound card (ALSA on a machine without one prints a dozen lines). The caller reports the
 // outcome in one line, so their output is dropped while the device opens.
@@ -463,7 +455,7 @@ void OpenALAudioPlayer::unloadEffect(const std::string& path) {
 }
 
 void OpenALAudioPlayer::setEffectsVolume(float volume) {
-    effectsVolume = clampVolume(volume);
+    effectsVolume = AudioPlayer::clampVolume(volume);
     makeCurrent();
     for (const Voice& voice : voices) {
         if (voice.id != kInvalidEffectId) {
@@ -592,7 +584,7 @@ bool OpenALAudioPlayer::isMusicPlaying() const {
 }
 
 void OpenALAudioPlayer::setMusicVolume(float volume) {
-    musicVolume = clampVolume(volume);
+    musicVolume = AudioPlayer::clampVolume(volume);
     makeCurrent();
     alSourcef(musicSource, AL_GAIN, musicVolume);
 }

@@ -5,18 +5,6 @@
 
 namespace engine {
 
-namespace {
-
-float clampVolume(float volume) {
-    // NaN fails both comparisons and becomes silence.
-    if (!(volume > 0.0f)) {
-        return 0.0f;
-    }
-    return std::min(volume, 1.0f);
-}
-
-}  // namespace
-
 const char* AudioCall::getTypeName(Type type) {
     switch (type) {
         case Type::PlayMusic:
@@ -165,7 +153,7 @@ bool RecordingAudioPlayer::isMusicPlaying() const {
 
 void RecordingAudioPlayer::setMusicVolume(float volume) {
     record(AudioCall::Type::SetMusicVolume).volume = volume;
-    musicVolume = clampVolume(volume);
+    musicVolume = AudioPlayer::clampVolume(volume);
 }
 
 // --- Effects ----------------------------------------------------------------------------------
@@ -261,7 +249,7 @@ void RecordingAudioPlayer::unloadEffect(const std::string& path) {
 
 void RecordingAudioPlayer::setEffectsVolume(float volume) {
     record(AudioCall::Type::SetEffectsVolume).volume = volume;
-    effectsVolume = clampVolume(volume);
+    effectsVolume = AudioPlayer::clampVolume(volume);
 }
 
 }  // namespace engine
